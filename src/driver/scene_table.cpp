@@ -1,0 +1,5 @@
+#include "driver/scene_table.h"
+
+const std::vector<SceneRun> sceneTable = {};
+
+const std::vector<void (*)()> scenePreparations = {};

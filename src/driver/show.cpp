@@ -1,0 +1,31 @@
+#include "driver/show.h"
+
+#include <cstdio>
+
+#include "data/archive.h"
+#include "display/display.h"
+#include "driver/end_screen.h"
+#include "driver/escape.h"
+#include "driver/loading.h"
+#include "driver/scene_table.h"
+#include "music/soundkit.h"
+
+int showMain(int argumentCount)
+{
+    archiveInit();
+    const int archive = archiveOpen("velk.dat");  // not tested: every file may also be loose on disk
+    musicSetup(argumentCount);
+    setVideoMode(0x13);
+    loadingScreenBegin();
+    musicStart();
+    loadingScreenEnd();
+    drainKeys();
+    for (const SceneRun& scene : sceneTable)
+        if (!escapeRequested)
+            scene.run();
+    setVideoMode(3);
+    musicStop();
+    archiveClose(archive);
+    writeEndScreen(stdout, escapeRequested != 0);
+    return std::fflush(stdout) == 0 ? 0 : 255;
+}

@@ -1,0 +1,5 @@
+// The main routine: start-up, the scene sequence, shut-down and the end screen.
+#pragma once
+
+// Runs the whole show on the machine in use; the result is the process exit status.
+int showMain(int argumentCount);

@@ -1,0 +1,61 @@
+// The seam between the show and the machine. The show's code reaches the display, the keyboard,
+// the refresh clock and the module player only through this interface; a back end (live: SDL2
+// window and audio with libxmp; virtual: no window, no sound card, deterministic refreshes) is
+// chosen once at start-up with useMachine.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform {
+
+// The sound kit's operations, in the order the show calls them. Every operation but the dialogue
+// returns a result code: 0 for success, otherwise one of the kit's error codes (see music/soundkit.h).
+class SoundKit {
+public:
+    virtual ~SoundKit() = default;
+
+    struct Status {
+        uint32_t position;  // order-list index of the row started last
+        uint32_t row;       // its row, 0..63
+    };
+
+    virtual void setDefaults() = 0;                      // musicSetup, first
+    virtual int detect(int& output) = 0;                 // musicSetup: output chosen by detection
+    virtual bool setupDialogue() = 0;                    // musicSetup: true = confirmed, false = cancelled
+    virtual int measureRefresh(bool& synchronised) = 0;  // musicStart: false = fixed 70 Hz clock
+    virtual int initialise() = 0;                        // musicStart
+    virtual int loadModule(const char* path) = 0;        // musicStart: plain file "velk.s3m"
+    virtual int startRefreshTimer(void (*tick)()) = 0;   // musicStart: tick once per refresh from now on
+    virtual int play() = 0;                              // musicStart: from the first position, row 0
+    virtual int status(Status& out) = 0;                 // updateSongStatus: a consistent pair
+    virtual int stop() = 0;                              // musicStop
+    virtual int freeModule() = 0;                        // musicStop
+    virtual int close() = 0;                             // musicStop: no tick after this returns
+    virtual bool isNoSound(int output) const = 0;        // whether an output is the silent one
+};
+
+class Machine {
+public:
+    virtual ~Machine() = default;
+
+    // setVideoMode: true opens the 320x200 picture, false returns to the text console.
+    virtual void graphicsMode(bool on) = 0;
+    // Shows 64,000 palette indices through 768 bytes of 6-bit components. Called by waitFrame
+    // before it sleeps and by the loading screen after each step; it also services window events.
+    virtual void present(const uint8_t* pixels, const uint8_t* palette) = 0;
+    // Keyboard: keyWaiting never blocks; readKey waits for one code (extended keys give 0, then
+    // their scan code).
+    virtual bool keyWaiting() = 0;
+    virtual uint8_t readKey() = 0;
+    // waitFrame: returns once count differs from seen, sleeping (not spinning) until the refresh
+    // clock's tick has moved it on.
+    virtual void waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen) = 0;
+    virtual SoundKit& soundKit() = 0;
+};
+
+// The back end in use; the show calls machine() everywhere, main() and tests call useMachine once.
+Machine& machine();
+void useMachine(Machine& m);
+
+}  // namespace platform

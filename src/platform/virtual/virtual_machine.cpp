@@ -1,0 +1,96 @@
+#include "platform/virtual/virtual_machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+int VirtualSoundKit::detect(int& output)
+{
+    output = 0;
+    return 0;
+}
+
+int VirtualSoundKit::measureRefresh(bool& synchronised)
+{
+    synchronised = true;
+    return 0;
+}
+
+int VirtualSoundKit::startRefreshTimer(void (*tick)())
+{
+    tick_ = tick;
+    return 0;
+}
+
+int VirtualSoundKit::status(Status& out)
+{
+    out = {0, 0};
+    return 0;
+}
+
+int VirtualSoundKit::close()
+{
+    tick_ = nullptr;
+    return 0;
+}
+
+bool VirtualSoundKit::refresh()
+{
+    if (!tick_)
+        return false;
+    tick_();
+    return true;
+}
+
+VirtualMachine::VirtualMachine(VirtualOptions options) : options_(std::move(options)) { deliverKeys(); }
+
+void VirtualMachine::present(const uint8_t* pixels, const uint8_t* palette)
+{
+    std::memcpy(pixels_.data(), pixels, pixels_.size());
+    std::memcpy(palette_.data(), palette, palette_.size());
+    ++presentations_;
+}
+
+void VirtualMachine::deliverKeys()
+{
+    const auto end = options_.keys.upper_bound(refreshes_);
+    for (auto it = options_.keys.begin(); it != end; ++it)
+        waiting_.push_back(it->second);
+    options_.keys.erase(options_.keys.begin(), end);
+}
+
+bool VirtualMachine::keyWaiting() { return !waiting_.empty(); }
+
+uint8_t VirtualMachine::readKey()
+{
+    // A read with nothing waiting would block for ever on a real machine; here time moves on instead.
+    while (waiting_.empty()) {
+        if (options_.keys.empty()) {
+            std::fputs("virtual machine: readKey with no key left in the script\n", stderr);
+            std::abort();
+        }
+        refreshes_ = options_.keys.begin()->first;
+        deliverKeys();
+    }
+    const uint8_t code = waiting_.front();
+    waiting_.pop_front();
+    return code;
+}
+
+void VirtualMachine::waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen)
+{
+    for (int i = 0; i < options_.refreshesPerWait || count.load() == seen; ++i) {
+        if (options_.frameSink)
+            options_.frameSink(refreshes_, pixels_.data(), palette_.data());
+        ++refreshes_;
+        deliverKeys();
+        if (!kit_.refresh()) {
+            std::fputs("virtual machine: waitFrame with no refresh timer running\n", stderr);
+            std::abort();
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+// The virtual back end: no window and no sound card. Each waitFrame advances a virtual clock by
+// exactly one refresh (or by refreshesPerWait, to make a pass cost several), keys come from a
+// script, and every refresh's picture goes to an optional sink.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct VirtualOptions {
+    // Refreshes each waitFrame lets pass.
+    int refreshesPerWait = 1;
+    // Key codes that become waiting when the virtual clock reaches the refresh (0 = from the start).
+    std::multimap<uint32_t, uint8_t> keys;
+    // Called once per refresh with the picture shown during it.
+    std::function<void(uint32_t refresh, const uint8_t* pixels, const uint8_t* palette)> frameSink;
+};
+
+class VirtualSoundKit : public SoundKit {
+public:
+    void setDefaults() override {}
+    int detect(int& output) override;
+    bool setupDialogue() override { return true; }
+    int measureRefresh(bool& synchronised) override;
+    int initialise() override { return 0; }
+    int loadModule(const char*) override { return 0; }
+    int startRefreshTimer(void (*tick)()) override;
+    int play() override { return 0; }
+    int status(Status& out) override;
+    int stop() override { return 0; }
+    int freeModule() override { return 0; }
+    int close() override;
+    bool isNoSound(int) const override { return false; }
+
+    // Runs one refresh: the timer's tick, if it is running. False when no timer runs.
+    bool refresh();
+
+private:
+    void (*tick_)() = nullptr;
+};
+
+class VirtualMachine : public Machine {
+public:
+    explicit VirtualMachine(VirtualOptions options = {});
+
+    void graphicsMode(bool on) override { graphics_ = on; }
+    void present(const uint8_t* pixels, const uint8_t* palette) override;
+    bool keyWaiting() override;
+    uint8_t readKey() override;
+    void waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen) override;
+    SoundKit& soundKit() override { return kit_; }
+
+    // Refreshes run so far.
+    uint32_t refreshes() const { return refreshes_; }
+    bool inGraphicsMode() const { return graphics_; }
+    // Presentations so far (loading steps and waitFrame calls).
+    const std::vector<uint8_t>& lastPresentedPixels() const { return pixels_; }
+    int presentations() const { return presentations_; }
+    VirtualOptions& options() { return options_; }
+
+private:
+    void deliverKeys();
+
+    VirtualOptions options_;
+    VirtualSoundKit kit_;
+    bool graphics_ = false;
+    uint32_t refreshes_ = 0;
+    int presentations_ = 0;
+    std::deque<uint8_t> waiting_;
+    std::vector<uint8_t> pixels_ = std::vector<uint8_t>(320 * 200);
+    std::vector<uint8_t> palette_ = std::vector<uint8_t>(768);
+};
+
+}  // namespace platform

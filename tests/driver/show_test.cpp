@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "display/display.h"
+#include "driver/end_screen.h"
+#include "driver/escape.h"
+#include "driver/show.h"
+#include "music/clock.h"
+#include "platform/virtual/virtual_machine.h"
+
+namespace {
+
+std::string runShow(platform::VirtualMachine& machine, int argumentCount, int& status)
+{
+    platform::useMachine(machine);
+    testing::internal::CaptureStdout();
+    status = showMain(argumentCount);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(Show, RunsToTheEndScreenInTextMode)
+{
+    platform::VirtualMachine machine;
+    int status = -1;
+    const std::string out = runShow(machine, 1, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, endScreenBytes(false));
+    EXPECT_FALSE(machine.inGraphicsMode());
+    EXPECT_EQ(escapeRequested, 0);
+}
+
+TEST(Show, EscDuringLoadingIsDrainedAndPrintsTheEscLine)
+{
+    platform::VirtualOptions options;
+    options.keys = {{0, 'a'}, {0, 27}, {0, 'b'}};
+    platform::VirtualMachine machine(options);
+    int status = -1;
+    const std::string out = runShow(machine, 1, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, endScreenBytes(true));
+    EXPECT_FALSE(machine.keyWaiting());  // the drain read every key
+}
+
+TEST(Show, LoadingScreenIsClearedBeforeTheScenes)
+{
+    platform::VirtualMachine machine;
+    int status = -1;
+    runShow(machine, 1, status);
+    for (int i = 0; i < screenSize; ++i)
+        ASSERT_EQ(screen[i], 0) << i;
+    EXPECT_EQ(colourRegisters()[3 * 1 + 1], 63);  // entry 1 turned green
+}
+
+TEST(Escape, PollReadsOneCodePerCall)
+{
+    platform::VirtualOptions options;
+    options.keys = {{0, 0}, {0, 27}};  // an extended key whose scan code is 27
+    platform::VirtualMachine machine(options);
+    platform::useMachine(machine);
+    pollEscape();
+    EXPECT_EQ(escapeRequested, 0);
+    pollEscape();
+    EXPECT_EQ(escapeRequested, 1);
+    pollEscape();  // nothing waiting: nothing read
+    EXPECT_EQ(escapeRequested, 1);
+}
+
+}  // namespace
