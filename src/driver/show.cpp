@@ -10,6 +10,12 @@
 #include "driver/scene_table.h"
 #include "music/soundkit.h"
 
+namespace {
+int sceneNumber = 0;
+}
+
+int runningScene() { return sceneNumber; }
+
 int showMain(int argumentCount)
 {
     archiveInit();
@@ -20,9 +26,13 @@ int showMain(int argumentCount)
     musicStart();
     loadingScreenEnd();
     drainKeys();
-    for (const SceneRun& scene : sceneTable)
-        if (!escapeRequested)
-            scene.run();
+    for (const SceneRun& scene : sceneTable) {
+        if (escapeRequested)
+            break;
+        ++sceneNumber;
+        scene.run();
+    }
+    sceneNumber = 0;
     setVideoMode(3);
     musicStop();
     archiveClose(archive);

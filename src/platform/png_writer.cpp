@@ -6,8 +6,7 @@
 
 namespace platform {
 
-bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
-                     const uint8_t* palette)
+bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -23,18 +22,21 @@ bool writeIndexedPng(const std::string& path, int width, int height, const uint8
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* c = palette + 3 * pixels[static_cast<size_t>(y) * width + x];
-            for (int k = 0; k < 3; ++k)
-                row[3 * x + k] = widen(c[k]);
-        }
-        png_write_row(png, row.data());
-    }
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
+}
+
+bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
+                     const uint8_t* palette)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < rgb.size() / 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            rgb[3 * i + k] = widen(palette[3 * pixels[i] + k]);
+    return writeRgbPng(path, width, height, rgb.data());
 }
 
 }  // namespace platform

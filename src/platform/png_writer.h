@@ -1,4 +1,4 @@
-// Writes an indexed 320x200 (or any size) picture as an RGB PNG.
+// PNG files of pictures: indexed frames through a palette, or RGB images.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@ namespace platform {
 // Returns false when the file cannot be written.
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t* palette);
+// rgb: width * height pixels of 3 bytes, rows top to bottom.
+bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);
 
 // 6-bit colour component widened to 8 bits (63 -> 255).
 constexpr uint8_t widen(uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); }

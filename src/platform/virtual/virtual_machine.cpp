@@ -51,6 +51,8 @@ void VirtualMachine::present(const uint8_t* pixels, const uint8_t* palette)
     std::memcpy(pixels_.data(), pixels, pixels_.size());
     std::memcpy(palette_.data(), palette, palette_.size());
     ++presentations_;
+    if (options_.frameSink)
+        options_.frameSink(refreshes_, pixels, palette);
 }
 
 void VirtualMachine::deliverKeys()
@@ -82,8 +84,6 @@ uint8_t VirtualMachine::readKey()
 void VirtualMachine::waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen)
 {
     for (int i = 0; i < options_.refreshesPerWait || count.load() == seen; ++i) {
-        if (options_.frameSink)
-            options_.frameSink(refreshes_, pixels_.data(), palette_.data());
         ++refreshes_;
         deliverKeys();
         if (!kit_.refresh()) {

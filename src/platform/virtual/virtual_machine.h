@@ -1,6 +1,6 @@
 // The virtual back end: no window and no sound card. Each waitFrame advances a virtual clock by
 // exactly one refresh (or by refreshesPerWait, to make a pass cost several), keys come from a
-// script, and every refresh's picture goes to an optional sink.
+// script, and every presented picture goes to an optional sink.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ struct VirtualOptions {
     int refreshesPerWait = 1;
     // Key codes that become waiting when the virtual clock reaches the refresh (0 = from the start).
     std::multimap<uint32_t, uint8_t> keys;
-    // Called once per refresh with the picture shown during it.
+    // Called with every presented picture and the refresh during which it is presented.
     std::function<void(uint32_t refresh, const uint8_t* pixels, const uint8_t* palette)> frameSink;
 };
 
