@@ -1,0 +1,50 @@
+#include "external_decoder.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace {
+
+std::optional<std::vector<uint8_t>> runCapturing(const std::string& command)
+{
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::vector<uint8_t> out;
+    uint8_t block[65536];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;)
+        out.insert(out.end(), block, block + n);
+    if (pclose(pipe) != 0)
+        return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+bool haveProgram(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+}
+
+std::optional<std::vector<uint8_t>> ffmpegRgb(const std::string& path)
+{
+    return runCapturing("ffmpeg -v error -nostdin -i '" + path + "' -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+}
+
+std::optional<std::vector<uint8_t>> imageMagickRgb(const std::string& path)
+{
+    return runCapturing("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
+}
+
+}  // namespace testing_support

@@ -1,0 +1,18 @@
+// Runs ffmpeg or ImageMagick on a file and returns the decoded RGB bytes, for round-trip tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+bool haveProgram(const std::string& name);
+// Writes bytes to a fresh file in the test's temporary folder and returns its path.
+std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
+// Every frame, RGB 8 bits per component, back to back; none when the program fails.
+std::optional<std::vector<uint8_t>> ffmpegRgb(const std::string& path);
+std::optional<std::vector<uint8_t>> imageMagickRgb(const std::string& path);
+
+}  // namespace testing_support

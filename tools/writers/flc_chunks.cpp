@@ -1,0 +1,240 @@
+#include "flc_chunks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "byte_writer.h"
+
+namespace writers {
+
+namespace {
+
+constexpr int maxPackets = 255;
+constexpr int maxNegative = 128;  // size byte -128
+constexpr int maxPositive = 127;  // size byte +127
+
+// Changes between two lines cut into units of unitBytes bytes (1 for DELTA_FLI, a pixel pair for
+// DELTA_FLC). Both kinds code a packet as skip byte (in pixels), signed size: +n literal units,
+// -n one unit repeated n times.
+class LineDelta {
+public:
+    LineDelta(const uint8_t* old, const uint8_t* now, int units, int unitBytes)
+        : old_(old), now_(now), units_(units), unitBytes_(unitBytes), minRepeat_(unitBytes == 1 ? 3 : 2)
+    {
+    }
+
+    bool changed() const { return std::memcmp(old_, now_, static_cast<size_t>(units_) * unitBytes_) != 0; }
+
+    // Appends the line's packets; returns how many there are.
+    int encode(std::vector<uint8_t>& out) const
+    {
+        const int maxSkip = 255 / unitBytes_;
+        int packets = 0;
+        for (int cursor = 0;;) {
+            int next = cursor;
+            while (next < units_ && same(next))
+                ++next;
+            if (next == units_)
+                return packets;
+            int gap = next - cursor;
+            for (; gap > maxSkip; gap -= maxSkip, ++packets) {  // a skip longer than a byte: empty packets
+                putByte(out, maxSkip * unitBytes_);
+                putByte(out, 0);
+            }
+            putByte(out, gap * unitBytes_);
+            const int repeat = repeatAt(next);
+            if (repeat >= minRepeat_) {
+                putByte(out, -repeat);
+                putUnits(out, next, 1);
+                cursor = next + repeat;
+            } else {
+                int length = 1;
+                while (next + length < units_ && length < maxPositive && !same(next + length) &&
+                       repeatAt(next + length) < minRepeat_)
+                    ++length;
+                putByte(out, length);
+                putUnits(out, next, length);
+                cursor = next + length;
+            }
+            ++packets;
+        }
+    }
+
+private:
+    const uint8_t* unit(const uint8_t* line, int i) const { return line + static_cast<size_t>(i) * unitBytes_; }
+    bool same(int i) const { return std::memcmp(unit(old_, i), unit(now_, i), unitBytes_) == 0; }
+    int repeatAt(int i) const
+    {
+        int n = 1;
+        while (i + n < units_ && n < maxNegative && std::memcmp(unit(now_, i), unit(now_, i + n), unitBytes_) == 0)
+            ++n;
+        return n;
+    }
+    void putUnits(std::vector<uint8_t>& out, int i, int count) const
+    {
+        out.insert(out.end(), unit(now_, i), unit(now_, i + count));
+    }
+
+    const uint8_t* old_;
+    const uint8_t* now_;
+    int units_;
+    int unitBytes_;
+    int minRepeat_;
+};
+
+// BYTE_RUN's packets for one line: +n one byte repeated, -n literal bytes.
+int byteRunLine(std::vector<uint8_t>& out, const uint8_t* line, int width)
+{
+    int packets = 0;
+    for (int x = 0; x < width; ++packets) {
+        int repeat = 1;
+        while (x + repeat < width && repeat < maxPositive && line[x + repeat] == line[x])
+            ++repeat;
+        if (repeat >= 3) {
+            putByte(out, repeat);
+            putByte(out, line[x]);
+            x += repeat;
+            continue;
+        }
+        int length = repeat;
+        while (x + length < width && length < maxNegative) {
+            const uint8_t* p = line + x + length;
+            if (x + length + 2 < width && p[0] == p[1] && p[1] == p[2])
+                break;
+            ++length;
+        }
+        putByte(out, -length);
+        out.insert(out.end(), line + x, line + x + length);
+        x += length;
+    }
+    return packets;
+}
+
+}  // namespace
+
+std::vector<uint8_t> flcSubChunk(int type, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> out;
+    const size_t size = (6 + data.size() + 1) & ~static_cast<size_t>(1);
+    out.reserve(size);
+    putLong(out, static_cast<int64_t>(size));
+    putWord(out, type);
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize(size, 0);
+    return out;
+}
+
+std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subChunks, int type)
+{
+    std::vector<uint8_t> out;
+    putLong(out, 0);
+    putWord(out, type);
+    putWord(out, static_cast<int>(subChunks.size()));
+    out.resize(16, 0);
+    for (const std::vector<uint8_t>& chunk : subChunks)
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    patchLong(out, 0, static_cast<int64_t>(out.size()));
+    return out;
+}
+
+std::vector<uint8_t> flcColor256Chunk(const Palette* previous, const Palette& palette)
+{
+    int first = 0;
+    int last = 255;
+    if (previous) {
+        while (first < 256 && std::memcmp(&(*previous)[3 * first], &palette[3 * first], 3) == 0)
+            ++first;
+        if (first == 256)
+            return {};
+        while (std::memcmp(&(*previous)[3 * last], &palette[3 * last], 3) == 0)
+            --last;
+    }
+    std::vector<uint8_t> data;
+    putWord(data, 1);
+    putByte(data, first);
+    putByte(data, (last - first + 1) & 0xFF);  // 0 stands for 256
+    for (int k = 3 * first; k < 3 * (last + 1); ++k)
+        data.push_back(widenComponent(palette[k]));
+    return flcSubChunk(color256Type, data);
+}
+
+std::vector<uint8_t> flcByteRunChunk(int width, int height, const uint8_t* pixels)
+{
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> packets;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* line = pixels + static_cast<size_t>(y) * width;
+        packets.clear();
+        int count = byteRunLine(packets, line, width);
+        if (count > maxPackets) {  // the count byte must hold the real number: plain literals instead
+            packets.clear();
+            count = 0;
+            for (int x = 0; x < width; x += maxNegative, ++count) {
+                const int length = std::min(maxNegative, width - x);
+                putByte(packets, -length);
+                packets.insert(packets.end(), line + x, line + x + length);
+            }
+        }
+        putByte(data, count);
+        data.insert(data.end(), packets.begin(), packets.end());
+    }
+    return flcSubChunk(byteRunType, data);
+}
+
+std::optional<std::vector<uint8_t>> flcDeltaFlcChunk(int width, int height, const uint8_t* old, const uint8_t* now)
+{
+    if (width % 2 != 0)
+        return std::nullopt;
+    std::vector<uint8_t> data;
+    putWord(data, 0);
+    int lines = 0;
+    int skipped = 0;
+    for (int y = 0; y < height; ++y) {
+        const size_t start = static_cast<size_t>(y) * width;
+        const LineDelta line(old + start, now + start, width / 2, 2);
+        if (!line.changed()) {
+            ++skipped;
+            continue;
+        }
+        for (; skipped > 0; skipped -= std::min(skipped, 16384))
+            putWord(data, -std::min(skipped, 16384));
+        const size_t countAt = data.size();
+        putWord(data, 0);
+        patchWord(data, countAt, line.encode(data));
+        ++lines;
+    }
+    if (lines == 0)
+        return std::vector<uint8_t>{};
+    patchWord(data, 0, lines);
+    return flcSubChunk(deltaFlcType, data);
+}
+
+std::optional<std::vector<uint8_t>> flcDeltaFliChunk(int width, int height, const uint8_t* old, const uint8_t* now)
+{
+    auto lineAt = [&](int y) {
+        const size_t start = static_cast<size_t>(y) * width;
+        return LineDelta(old + start, now + start, width, 1);
+    };
+    int first = 0;
+    while (first < height && !lineAt(first).changed())
+        ++first;
+    if (first == height)
+        return std::vector<uint8_t>{};
+    int last = height - 1;
+    while (!lineAt(last).changed())
+        --last;
+    std::vector<uint8_t> data;
+    putWord(data, first);
+    putWord(data, last - first + 1);
+    for (int y = first; y <= last; ++y) {
+        const size_t countAt = data.size();
+        putByte(data, 0);
+        const int packets = lineAt(y).encode(data);
+        if (packets > maxPackets)
+            return std::nullopt;
+        data[countAt] = static_cast<uint8_t>(packets);
+    }
+    return flcSubChunk(deltaFliType, data);
+}
+
+}  // namespace writers

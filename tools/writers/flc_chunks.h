@@ -1,0 +1,40 @@
+// The chunks an FLC file is made of, one encoder per kind; FlcWriter picks among them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "display/display.h"
+
+namespace writers {
+
+enum FlcChunkType : int {
+    color256Type = 4,
+    deltaFlcType = 7,
+    color64Type = 11,
+    deltaFliType = 12,
+    blackType = 13,
+    byteRunType = 15,
+    copyType = 16,
+    frameType = 0xF1FA,
+    prefixType = 0xF100,
+};
+
+// A sub-chunk: 32-bit size (header included), 16-bit type, data, a pad byte to an even size.
+std::vector<uint8_t> flcSubChunk(int type, const std::vector<uint8_t>& data);
+// A frame chunk holding the given sub-chunks (none: the picture stays as it is).
+std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subChunks, int type = frameType);
+
+// COLOR_256 with every entry (previous null) or with the span of entries that changed;
+// empty when nothing changed.
+std::vector<uint8_t> flcColor256Chunk(const Palette* previous, const Palette& palette);
+// BYTE_RUN: the whole picture, run-length coded line by line.
+std::vector<uint8_t> flcByteRunChunk(int width, int height, const uint8_t* pixels);
+// DELTA_FLC: changed lines in pixel pairs; none for an odd width. Empty when nothing changed.
+std::optional<std::vector<uint8_t>> flcDeltaFlcChunk(int width, int height, const uint8_t* old, const uint8_t* now);
+// DELTA_FLI: the band of changed lines byte by byte; none when a line needs more than 255 packets.
+// Empty when nothing changed.
+std::optional<std::vector<uint8_t>> flcDeltaFliChunk(int width, int height, const uint8_t* old, const uint8_t* now);
+
+}  // namespace writers
