@@ -1,67 +1,36 @@
 #include "data/archive.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
+
+#include "data/archive_directory.h"
 
 namespace {
 
-constexpr int nameSize = 40;
-
+// The one open archive: its name and its directory (entryCount 0 when none is open).
 struct Archive {
-    char fileName[nameSize];
-    int32_t entryCount;
-    int32_t infoWord;
-    std::vector<char> entryNames;
-    std::vector<int32_t> entrySizes;
-    std::vector<int32_t> entryOffsets;
-    std::vector<uint8_t> entryInfo;
+    char fileName[archiveNameSize];
+    ArchiveDirectory directory;
 };
 
 Archive archive;
 bool archiveReady = false;
 
-void ensureReady()
-{
-    if (!archiveReady)
-        archiveInit();
-}
-
 void clearArchive()
 {
-    archive.entryCount = 0;
-    archive.infoWord = 0;
-    archive.entryNames = {};
-    archive.entrySizes = {};
-    archive.entryOffsets = {};
-    archive.entryInfo = {};
-    std::memset(archive.fileName, 0, nameSize);
-}
-
-bool readInt32(std::FILE* f, int32_t& value)
-{
-    uint8_t b[4];
-    if (std::fread(b, 1, 4, f) != 4)
-        return false;
-    value = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-    return true;
-}
-
-bool readInt32Table(std::FILE* f, std::vector<int32_t>& table)
-{
-    for (int32_t& value : table)
-        if (!readInt32(f, value))
-            return false;
-    return true;
+    archive.directory = {};
+    std::memset(archive.fileName, 0, archiveNameSize);
 }
 
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Same length, equal bytes once A-Z are folded to a-z. A stored name without its terminator
+// within the 40 bytes matches nothing.
 bool sameName(const char* stored, const char* name)
 {
-    const size_t length = strnlen(stored, nameSize);
-    if (length == nameSize || std::strlen(name) != length)
+    const size_t length = strnlen(stored, archiveNameSize);
+    if (length == archiveNameSize || std::strlen(name) != length)
         return false;
     for (size_t i = 0; i < length; ++i)
         if (foldCase(stored[i]) != foldCase(name[i]))
@@ -69,142 +38,122 @@ bool sameName(const char* stored, const char* name)
     return true;
 }
 
-// Moves the stream to an absolute offset; false if the stream refuses.
-bool moveStream(ArchiveFile* file, int32_t offset) { return std::fseek(file->stream, offset, SEEK_SET) == 0; }
+int32_t entryEnd(const ArchiveFile* file) { return file->base + file->length; }
+
+void moveStream(ArchiveFile* file) { std::fseek(file->stream, file->position, SEEK_SET); }
+
+// Opens name in byte mode as the handle's stream; the rest of the handle is the caller's to set.
+std::unique_ptr<ArchiveFile> openStream(const char* name)
+{
+    std::FILE* stream = std::fopen(name, "rb");
+    if (!stream)
+        return nullptr;
+    return std::make_unique<ArchiveFile>(ArchiveFile{stream, 0, 0, 0});
+}
 
 }  // namespace
 
 void archiveInit()
 {
     archiveReady = true;
-    archive.entryCount = 0;
-    std::memset(archive.fileName, 0, nameSize);
+    archive.directory.entryCount = 0;
+    std::memset(archive.fileName, 0, archiveNameSize);
+}
+
+void archiveEnsureReady()
+{
+    if (!archiveReady)
+        archiveInit();
 }
 
 int archiveOpen(const char* name)
 {
-    ensureReady();
-    if (archive.entryCount != 0)
+    archiveEnsureReady();
+    if (archive.directory.entryCount != 0)
         return -1;
-    if (std::strlen(name) >= nameSize)
+    if (std::strlen(name) >= archiveNameSize)  // the name would not fit fileName
         return -2;
-    std::strncpy(archive.fileName, name, nameSize);
-    std::FILE* f = std::fopen(name, "rb");
-    if (!f) {
+    std::strncpy(archive.fileName, name, archiveNameSize);
+    std::FILE* stream = std::fopen(name, "rb");
+    if (!stream) {
         clearArchive();
         return -2;
     }
-    auto fail = [&](int code) {
-        std::fclose(f);
+    const int result = archiveReadDirectory(stream, archive.directory);
+    std::fclose(stream);
+    if (result != 0)
         clearArchive();
-        return code;
-    };
-    char magic[4];
-    if (std::fread(magic, 1, 4, f) != 4 || std::memcmp(magic, "tAAt", 4) != 0)
-        return fail(-3);
-    int32_t count = 0;
-    if (!readInt32(f, count) || count == 0)
-        return fail(-4);
-    int32_t info = 0;
-    // A directory that cannot fit in the file is refused like one that cannot be allocated.
-    const long size = streamLength(f);
-    if (!readInt32(f, info) || count < 0 || 12 + 64 * static_cast<int64_t>(count) > size)
-        return fail(-5);
-    archive.entryNames.resize(static_cast<size_t>(count) * nameSize);
-    archive.entrySizes.resize(count);
-    archive.entryOffsets.resize(count);
-    archive.entryInfo.resize(static_cast<size_t>(count) * 16);
-    if (std::fread(archive.entryNames.data(), 1, archive.entryNames.size(), f) != archive.entryNames.size() ||
-        !readInt32Table(f, archive.entrySizes) || !readInt32Table(f, archive.entryOffsets) ||
-        std::fread(archive.entryInfo.data(), 1, archive.entryInfo.size(), f) != archive.entryInfo.size())
-        return fail(-5);
-    archive.entryCount = count;
-    archive.infoWord = info;
-    std::fclose(f);
-    return 0;
+    return result;
 }
 
 void archiveClose(int number)
 {
-    if (number != 0 || archive.entryCount == 0)
+    if (number != 0 || archive.directory.entryCount == 0)
         return;
     clearArchive();
 }
 
 ArchiveFile* archiveFileOpen(const char* name)
 {
-    ensureReady();
-    auto file = std::make_unique<ArchiveFile>();
+    const ArchiveDirectory& directory = archive.directory;
     int match = -1;
-    for (int i = 0; i < archive.entryCount; ++i)
-        if (sameName(&archive.entryNames[static_cast<size_t>(i) * nameSize], name))
+    for (int i = 0; i < directory.entryCount; ++i)
+        if (sameName(&directory.entryNames[static_cast<size_t>(i) * archiveNameSize], name))
             match = i;
     if (match >= 0) {
-        file->length = archive.entrySizes[match];
-        file->base = archive.entryOffsets[match];
-        // An entry that does not lie inside the archive file opens as an empty one at its start.
-        file->stream = std::fopen(archive.fileName, "rb");
-        if (!file->stream)
+        std::unique_ptr<ArchiveFile> file = openStream(archive.fileName);
+        if (!file)
             return nullptr;
-        const long size = streamLength(file->stream);
-        if (file->base < 0 || file->base > size || file->length < 0 ||
-            static_cast<int64_t>(file->base) + file->length > size) {
-            file->base = 0;
-            file->length = 0;
-        }
-        file->position = file->base;
-        if (!moveStream(file.get(), file->base)) {
-            std::fclose(file->stream);
-            return nullptr;
-        }
+        // The entry is cut to what the archive file holds, so that no read leaves it.
+        const ArchiveExtent extent = archiveEntryExtent(directory, match, streamLength(file->stream));
+        file->length = extent.length;
+        file->base = extent.base;
+        file->position = extent.base;
+        moveStream(file.get());
         return file.release();
     }
-    file->stream = std::fopen(name, "rb");
-    if (!file->stream)
+    std::unique_ptr<ArchiveFile> file = openStream(name);
+    if (!file)
         return nullptr;
-    const long length = streamLength(file->stream);
-    // Entries are addressed with signed 32-bit offsets; a larger file is read up to that limit.
-    file->length = length < 0 ? 0 : length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
-    file->base = 0;
-    file->position = 0;
+    // Positions are signed 32-bit: a larger plain file is read up to that limit.
+    file->length = static_cast<int32_t>(std::clamp<long>(streamLength(file->stream), 0, INT32_MAX));
     return file.release();
 }
 
 size_t archiveFileRead(void* buffer, size_t size, size_t count, ArchiveFile* file)
 {
-    const int64_t left = static_cast<int64_t>(file->base) + file->length - file->position;
-    if (size == 0)
+    if (size == 0)  // items of no bytes: all of them are there
+        return count;
+    const size_t left = static_cast<size_t>(entryEnd(file) - file->position);
+    if (left / size < count)
+        count = left / size;
+    if (count == 0)
         return 0;
-    if (left < 0)
-        return 0;
-    if (static_cast<uint64_t>(left) / size < count) {
-        count = static_cast<uint64_t>(left) / size;
-        if (count == 0)
-            return 0;
-    } else if (count == 0) {
-        return 0;
+    const size_t bytes = size * count;
+    const size_t got = std::fread(buffer, 1, bytes, file->stream);
+    file->position += static_cast<int32_t>(bytes);
+    if (got < bytes) {
+        // The file shrank under the handle: no indeterminate bytes for the caller, and the stream
+        // back where the handle says it is.
+        std::memset(static_cast<uint8_t*>(buffer) + got, 0, bytes - got);
+        moveStream(file);
     }
-    std::fread(buffer, size, count, file->stream);
-    file->position += static_cast<int32_t>(size * count);
-    // Keep the stream where the handle says it is, even after a short read of the stream.
-    moveStream(file, file->position);
     return count;
 }
 
 int archiveFileSeek(ArchiveFile* file, int32_t offset, int mode)
 {
-    const int32_t saved = file->position;
-    int64_t target = saved;
+    int64_t target = 0;
     switch (mode) {
     case 0: target = static_cast<int64_t>(file->base) + offset; break;
-    case 1: target = static_cast<int64_t>(saved) + offset; break;
-    case 2: target = static_cast<int64_t>(file->base) + file->length + offset; break;
+    case 1: target = static_cast<int64_t>(file->position) + offset; break;
+    case 2: target = static_cast<int64_t>(entryEnd(file)) + offset; break;
     default: return 0;
     }
-    if (target < file->base || target > static_cast<int64_t>(file->base) + file->length)
+    if (target < file->base || target > entryEnd(file))
         return -1;
     file->position = static_cast<int32_t>(target);
-    moveStream(file, file->position);
+    moveStream(file);
     return 0;
 }
 
@@ -217,7 +166,7 @@ int archiveFileClose(ArchiveFile* file)
 
 bool archiveFileExists(const char* name)
 {
-    ensureReady();
+    archiveEnsureReady();
     ArchiveFile* file = archiveFileOpen(name);
     if (!file)
         return false;
@@ -233,3 +182,46 @@ long streamLength(std::FILE* stream)
     std::fseek(stream, saved, SEEK_SET);
     return length;
 }
+
+int archiveFileEof(ArchiveFile* file)
+{
+    return file->position >= entryEnd(file) || std::feof(file->stream) ? -1 : 0;
+}
+
+int archiveFileError(ArchiveFile* file)
+{
+    return file->position >= entryEnd(file) || std::ferror(file->stream) ? -1 : 0;
+}
+
+int archiveFileGetByte(ArchiveFile* file)
+{
+    if (file->position >= entryEnd(file))
+        return -1;
+    ++file->position;
+    const int c = std::fgetc(file->stream);
+    if (c == EOF)
+        moveStream(file);  // keep the stream in step with position
+    return c;
+}
+
+int32_t archiveFileGetPos(ArchiveFile* file, int32_t* out)
+{
+    *out = file->position - file->base;
+    return *out;
+}
+
+int archiveFileSetPos(ArchiveFile* file, const int32_t* in)
+{
+    const int32_t p = *in;
+    if (p < 0 || p >= file->length)
+        return -1;
+    file->position = file->base + p;
+    moveStream(file);
+    return 0;
+}
+
+int32_t archiveFileTell(ArchiveFile* file) { return file->position - file->base; }
+
+int32_t archiveFileLength(ArchiveFile* file) { return file->length; }
+
+int32_t archiveFileBase(ArchiveFile* file) { return file->base; }

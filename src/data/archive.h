@@ -13,7 +13,10 @@ struct ArchiveFile {
 };
 
 void archiveInit();
-// 0 on success; -1 already open, -2 cannot open, -3 bad magic, -4 no entries, -5 no memory.
+// Runs archiveInit when it has not run yet; every entry point that may come first calls it.
+void archiveEnsureReady();
+// 0 on success; -1 already open, -2 cannot open, -3 bad magic, -4 no entries, -5 no memory
+// (also a directory the file cannot hold).
 int archiveOpen(const char* name);
 void archiveClose(int number);
 
@@ -26,3 +29,17 @@ int archiveFileSeek(ArchiveFile* file, int32_t offset, int mode);
 int archiveFileClose(ArchiveFile* file);
 bool archiveFileExists(const char* name);
 long streamLength(std::FILE* stream);
+
+// -1 at the end of the entry or when the stream's end-of-file indicator is set, else 0.
+int archiveFileEof(ArchiveFile* file);
+// -1 at the end of the entry or when the stream's error indicator is set, else 0.
+int archiveFileError(ArchiveFile* file);
+// The next byte (0..255), or -1 at the end of the entry (or the stream's own end-of-file value).
+int archiveFileGetByte(ArchiveFile* file);
+// Stores the position within the entry in out and returns it.
+int32_t archiveFileGetPos(ArchiveFile* file, int32_t* out);
+// Moves to the position *in within the entry: 0 when 0 <= *in < length, else -1 and no move.
+int archiveFileSetPos(ArchiveFile* file, const int32_t* in);
+int32_t archiveFileTell(ArchiveFile* file);
+int32_t archiveFileLength(ArchiveFile* file);
+int32_t archiveFileBase(ArchiveFile* file);

@@ -8,50 +8,56 @@
 namespace {
 
 constexpr int32_t headerSize = 128;
-constexpr size_t blockSize = 10000;
+constexpr int32_t blockSize = 10000;
+constexpr int32_t paletteSize = 768;
 
-// Coded bytes of an entry, fetched through a 10,000-byte block buffer.
+// The entry's coded bytes after the header, fetched through a 10,000-byte block buffer.
 class CodedBytes {
 public:
     explicit CodedBytes(ArchiveFile* file) : file_(file), remaining_(file->length - headerSize) {}
 
-    // False once the entry's coded data is used up.
-    bool fetch(uint8_t& byte)
+    // The next byte, or -1 once the entry is used up.
+    int next()
     {
-        if (++index_ >= filled_) {
-            if (remaining_ <= 0)
-                return false;
-            const size_t want = std::min<size_t>(remaining_, blockSize);
-            filled_ = archiveFileRead(block_.data(), 1, want, file_);
-            remaining_ -= static_cast<int32_t>(want);
-            index_ = 0;
-            if (filled_ == 0)
-                return false;
-        }
-        byte = block_[index_];
-        return true;
+        if (at_ == end_ && !refill())
+            return -1;
+        return *at_++;
     }
 
 private:
+    bool refill()
+    {
+        const int32_t want = std::min(remaining_, blockSize);
+        if (want <= 0)
+            return false;
+        archiveFileRead(block_.data(), 1, static_cast<size_t>(want), file_);
+        remaining_ -= want;
+        at_ = block_.data();
+        end_ = at_ + want;
+        return true;
+    }
+
     ArchiveFile* file_;
     int32_t remaining_;
     std::vector<uint8_t> block_ = std::vector<uint8_t>(blockSize);
-    size_t filled_ = 0;
-    size_t index_ = 0;
+    const uint8_t* at_ = nullptr;
+    const uint8_t* end_ = nullptr;
 };
 
-// The last 768 bytes of the entry, 6-bit; false when the entry is too short to hold a palette.
-bool readPaletteBytes(const char* name, Palette& out)
+// The last 768 bytes of the entry as 6-bit values; false (out untouched) when the entry is
+// missing or too short to hold a palette.
+bool readPalette(const char* name, Palette& out)
 {
+    archiveEnsureReady();
     ArchiveFile* file = archiveFileOpen(name);
     if (!file)
         return false;
-    std::vector<uint8_t> buffer(768);
-    const bool ok = archiveFileSeek(file, -768, 2) == 0 && archiveFileRead(buffer.data(), 768, 1, file) == 1;
+    std::vector<uint8_t> buffer(paletteSize);
+    const bool read = archiveFileSeek(file, -paletteSize, 2) == 0 && archiveFileRead(buffer.data(), paletteSize, 1, file) == 1;
     archiveFileClose(file);
-    if (!ok)
+    if (!read)
         return false;
-    for (size_t k = 0; k < 768; ++k)
+    for (int k = 0; k < paletteSize; ++k)
         out[k] = buffer[k] >> 2;
     return true;
 }
@@ -60,26 +66,29 @@ bool readPaletteBytes(const char* name, Palette& out)
 
 void pcxLoadPixels(uint8_t* destination, const char* name, uint32_t count)
 {
-    if (!archiveFileExists(name))
+    if (!archiveFileExists(name))  // runs archiveInit when needed
         return;
     ArchiveFile* file = archiveFileOpen(name);
     if (!file)
         return;
+    // An entry shorter than the header has no coded data: nothing is decoded.
     if (archiveFileSeek(file, headerSize, 0) == 0) {
         CodedBytes coded(file);
         uint32_t produced = 0;
-        uint8_t b = 0;
-        uint8_t v = 0;
-        // Decoding ends early when the coded data runs out; the rest of the destination is left as it was.
-        while (produced < count && coded.fetch(b)) {
+        // Coded data that ends before count pixels leaves the rest of the destination as it was.
+        while (produced < count) {
+            const int b = coded.next();
+            if (b < 0)
+                break;
             if (b < 192) {
-                destination[produced++] = b;
+                destination[produced++] = static_cast<uint8_t>(b);
                 continue;
             }
-            if (!coded.fetch(v))
+            const int v = coded.next();
+            if (v < 0)
                 break;
             const uint32_t n = std::min<uint32_t>(b & 63, count - produced);
-            std::fill_n(destination + produced, n, v);
+            std::fill_n(destination + produced, n, static_cast<uint8_t>(v));
             produced += n;
         }
     }
@@ -89,15 +98,15 @@ void pcxLoadPixels(uint8_t* destination, const char* name, uint32_t count)
 void pcxSetPalette(const char* name)
 {
     Palette palette;
-    if (!readPaletteBytes(name, palette))
+    if (!readPalette(name, palette))
         return;
     for (int i = 0; i < 256; ++i)
-        setPaletteEntry(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+        setPaletteEntry(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
 }
 
 void pcxReadPalette(Palette& destination, const char* name)
 {
     Palette palette;
-    if (readPaletteBytes(name, palette))
+    if (readPalette(name, palette))
         destination = palette;
 }
