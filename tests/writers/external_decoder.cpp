@@ -2,12 +2,24 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
 
 namespace {
+
+// Files written by the test case, removed when its process ends.
+struct TempFiles {
+    std::vector<std::string> paths;
+    ~TempFiles()
+    {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+};
+TempFiles tempFiles;
 
 std::optional<std::vector<uint8_t>> runCapturing(const std::string& command)
 {
@@ -32,7 +44,11 @@ bool haveProgram(const std::string& name)
 
 std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    const std::string path = testing::TempDir() + name;
+    // Test cases run in parallel processes: each gets names of its own.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = testing::TempDir() + "velk-" + test->test_suite_name() + "." + test->name() + "-" +
+                             std::to_string(getpid()) + "-" + name;
+    tempFiles.paths.push_back(path);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }

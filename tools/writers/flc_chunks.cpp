@@ -137,6 +137,34 @@ std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subC
     return out;
 }
 
+std::vector<uint8_t> flcFile(int width, int height, int frameCount, int millisecondsPerFrame,
+                             const std::vector<uint8_t>& frameChunks)
+{
+    constexpr size_t headerSize = 128;
+    std::vector<uint8_t> out;
+    putLong(out, static_cast<int64_t>(headerSize + frameChunks.size()));
+    putWord(out, 0xAF12);
+    putWord(out, frameCount);
+    putWord(out, width);
+    putWord(out, height);
+    putWord(out, 8);  // depth
+    putWord(out, 3);  // flags: ring frame written, header complete
+    putLong(out, millisecondsPerFrame);
+    out.resize(38, 0);  // reserved, dates and serial numbers
+    putWord(out, 1);    // aspect 1:1
+    putWord(out, 1);
+    out.resize(80, 0);
+    if (frameChunks.size() >= 4) {
+        const uint32_t firstSize = frameChunks[0] | frameChunks[1] << 8 | frameChunks[2] << 16 |
+                                   static_cast<uint32_t>(frameChunks[3]) << 24;
+        putLong(out, headerSize);
+        putLong(out, headerSize + firstSize);  // where players go on after the ring frame
+    }
+    out.resize(headerSize, 0);
+    out.insert(out.end(), frameChunks.begin(), frameChunks.end());
+    return out;
+}
+
 std::vector<uint8_t> flcColor256Chunk(const Palette* previous, const Palette& palette)
 {
     int first = 0;

@@ -26,6 +26,11 @@ std::vector<uint8_t> flcSubChunk(int type, const std::vector<uint8_t>& data);
 // A frame chunk holding the given sub-chunks (none: the picture stays as it is).
 std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subChunks, int type = frameType);
 
+// A whole file: the 128-byte header (size, magic, frame count, sides, depth 8, speed, the offsets
+// of frames 1 and 2) followed by the frame chunks as given.
+std::vector<uint8_t> flcFile(int width, int height, int frameCount, int millisecondsPerFrame,
+                             const std::vector<uint8_t>& frameChunks);
+
 // COLOR_256 with every entry (previous null) or with the span of entries that changed;
 // empty when nothing changed.
 std::vector<uint8_t> flcColor256Chunk(const Palette* previous, const Palette& palette);

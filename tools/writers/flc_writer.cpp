@@ -6,7 +6,6 @@
 #include "flc_chunks.h"
 
 namespace {
-constexpr size_t headerSize = 128;
 constexpr int maxSide = 32640;  // a byte-run line of plain 128-byte literals still fits 255 packets
 }  // namespace
 
@@ -26,8 +25,6 @@ void FlcWriter::addFrame(const std::vector<uint8_t>& pixels, const Palette& pale
         firstPixels_ = pixels;
         firstPalette_ = palette;
     } else {
-        if (frameCount_ == 1)
-            secondFrameOffset_ = headerSize + frames_.size();
         const std::vector<uint8_t> frame = deltaFrame(lastPixels_, lastPalette_, pixels, palette);
         frames_.insert(frames_.end(), frame.begin(), frame.end());
     }
@@ -57,28 +54,10 @@ std::vector<uint8_t> FlcWriter::deltaFrame(const std::vector<uint8_t>& fromPixel
 std::vector<uint8_t> FlcWriter::finish()
 {
     using namespace writers;
-    std::vector<uint8_t> out;
-    putLong(out, 0);  // size, set below
-    putWord(out, 0xAF12);
-    putWord(out, frameCount_);
-    putWord(out, width_);
-    putWord(out, height_);
-    putWord(out, 8);  // depth
-    putWord(out, 3);  // flags: ring frame written, header complete
-    putLong(out, speed_);
-    out.resize(38, 0);  // reserved, dates and serial numbers
-    putWord(out, 1);    // aspect 1:1
-    putWord(out, 1);
-    out.resize(80, 0);
-    putLong(out, frameCount_ > 0 ? static_cast<int64_t>(headerSize) : 0);
-    out.resize(headerSize, 0);
-    out.insert(out.end(), frames_.begin(), frames_.end());
+    std::vector<uint8_t> chunks = frames_;
     if (frameCount_ > 0) {
-        // After the ring frame players continue at frame 2, which for a single frame is the ring itself.
-        patchLong(out, 84, static_cast<int64_t>(frameCount_ > 1 ? secondFrameOffset_ : out.size()));
         const std::vector<uint8_t> ring = deltaFrame(lastPixels_, lastPalette_, firstPixels_, firstPalette_);
-        out.insert(out.end(), ring.begin(), ring.end());
+        chunks.insert(chunks.end(), ring.begin(), ring.end());
     }
-    patchLong(out, 0, static_cast<int64_t>(out.size()));
-    return out;
+    return flcFile(width_, height_, frameCount_, speed_, chunks);
 }

@@ -3,7 +3,6 @@
 // ring frame back to frame 1 at the end.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,7 +26,6 @@ private:
     int speed_;
     int frameCount_ = 0;
     std::vector<uint8_t> frames_;  // every frame chunk so far, back to back
-    size_t secondFrameOffset_ = 0;
     std::vector<uint8_t> firstPixels_;
     Palette firstPalette_{};
     std::vector<uint8_t> lastPixels_;

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "anim/flc.h"
+#include "anim/flc_decoders.h"
+#include "data/archive.h"
+#include "flc_chunks.h"
+#include "flc_writer.h"
+#include "samples.h"
+#include "writers/external_decoder.h"
+
+namespace {
+
+using namespace writers;
+using Bytes = std::vector<uint8_t>;
+using Animation = std::unique_ptr<FlcAnimation, decltype(&flcClose)>;
+
+Animation open(const Bytes& file)
+{
+    return Animation(flcOpen(testing_support::writeTempFile("anim.flc", file).c_str()), flcClose);
+}
+
+Bytes concat(const std::vector<Bytes>& parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A file whose header counts frameTotal frames, holding the given frame chunks.
+Bytes file(int width, int height, int frameTotal, const std::vector<Bytes>& frames)
+{
+    return flcFile(width, height, frameTotal, 0, concat(frames));
+}
+
+Bytes frame(const std::vector<Bytes>& subChunks) { return flcFrameChunk(subChunks); }
+
+Bytes pixelsOf(const FlcAnimation& a) { return Bytes(a.pixels, a.pixels + a.width * a.height); }
+
+// COPY of a whole picture, to give a frame known contents.
+Bytes copyChunk(const Bytes& pixels) { return flcSubChunk(copyType, pixels); }
+
+Bytes ramp(size_t n, int start = 0)
+{
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>(start + i);
+    return b;
+}
+
+TEST(FlcPlayer, WriterAnimationsDecodeToTheirFramesAndPalettesAndLoopWithoutTheRingFrame)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        std::vector<uint8_t> (*frame)(int, int, int);
+    };
+    for (const Case& c : {Case{"plasma", 144, 90, samples::plasmaFrame}, Case{"boxes", 320, 200, samples::boxesFrame},
+                          Case{"odd", 15, 7, samples::boxesFrame}}) {
+        SCOPED_TRACE(c.name);
+        const int count = 8;
+        FlcWriter writer(c.width, c.height, 40);
+        for (int t = 0; t < count; ++t)
+            writer.addFrame(c.frame(c.width, c.height, t), samples::rampPalette(t / 3));
+        Animation a = open(writer.finish());
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->width, c.width);
+        EXPECT_EQ(a->height, c.height);
+        EXPECT_EQ(a->frameTotal, count);
+        EXPECT_EQ(pixelsOf(*a), Bytes(c.width * c.height, 0));
+        EXPECT_EQ(a->paletteChanged, 0);
+        for (int call = 0; call < 2 * count + 1; ++call) {
+            const int t = call % count;
+            EXPECT_EQ(a->currentFrame, t);
+            flcNextFrame(a.get());
+            ASSERT_EQ(pixelsOf(*a), c.frame(c.width, c.height, t)) << "call " << call;
+            ASSERT_EQ(*a->palette, samples::rampPalette(t / 3)) << "call " << call;
+        }
+        EXPECT_EQ(a->paletteChanged, 1);
+    }
+}
+
+TEST(FlcPlayer, OneFrameAnimationDecodesFrameZeroOnEveryCall)
+{
+    Animation a = open(file(4, 2, 1, {frame({copyChunk(ramp(8))})}));
+    for (int call = 0; call < 3; ++call) {
+        std::fill_n(a->pixels, 8, 99);
+        flcNextFrame(a.get());
+        EXPECT_EQ(a->currentFrame, 0);
+        EXPECT_EQ(pixelsOf(*a), ramp(8));
+    }
+}
+
+TEST(FlcPlayer, EmptyFramesAndPrefixChunksUseUpAFrameWithoutChanges)
+{
+    const Bytes prefix = flcFrameChunk({copyChunk(Bytes(8, 7))}, prefixType);
+    Animation a = open(file(4, 2, 3, {prefix, frame({copyChunk(ramp(8))}), frame({})}));
+    flcNextFrame(a.get());
+    EXPECT_EQ(pixelsOf(*a), Bytes(8, 0));  // the prefix chunk is stepped over
+    EXPECT_EQ(a->currentFrame, 1);
+    flcNextFrame(a.get());
+    EXPECT_EQ(pixelsOf(*a), ramp(8));
+    flcNextFrame(a.get());
+    EXPECT_EQ(pixelsOf(*a), ramp(8));
+    EXPECT_EQ(a->currentFrame, 0);
+    EXPECT_EQ(a->frameCursor, a->firstFrame);
+}
+
+Bytes colourChunk(int type, const std::vector<Bytes>& packets)
+{
+    Bytes data = {static_cast<uint8_t>(packets.size()), 0};
+    return flcSubChunk(type, concat({data, concat(packets)}));
+}
+
+TEST(FlcPlayer, ColourPacketsSkipCountAndScale)
+{
+    Animation a = open(file(2, 2, 3,
+                            {frame({colourChunk(color256Type, {concat({{0, 0}, ramp(768)})})}),
+                             frame({colourChunk(color64Type, {{10, 2, 1, 2, 3, 4, 5, 6}, {5, 1, 61, 62, 63}})}),
+                             frame({flcSubChunk(color256Type, {0, 0})})}));  // no packets
+    flcNextFrame(a.get());
+    EXPECT_EQ(a->paletteChanged, 1);
+    for (int k = 0; k < 768; ++k)
+        ASSERT_EQ((*a->palette)[k], (k & 255) >> 2) << k;  // 0..3 -> 0, 252..255 -> 63
+    Palette expected = *a->palette;
+    const uint8_t changes[][4] = {{10, 1, 2, 3}, {11, 4, 5, 6}, {17, 61, 62, 63}};
+    for (const auto& c : changes)
+        std::copy(c + 1, c + 4, &expected[3 * c[0]]);
+    flcNextFrame(a.get());
+    EXPECT_EQ(*a->palette, expected);  // 6-bit values stored unchanged, entries 10, 11 and 17
+    a->paletteChanged = 0;
+    flcNextFrame(a.get());
+    EXPECT_EQ(a->paletteChanged, 0);
+}
+
+TEST(FlcPlayer, SizeMinus128InEveryKindOfPacket)
+{
+    const int width = 256;
+    // Byte run: 128 literal bytes, then 127 times 9.
+    const Bytes literal = ramp(128, 3);
+    const Bytes byteRun = concat({{2, 0x80}, literal, {127, 9}});
+    Bytes expected = literal;
+    expected.resize(255, 9);
+    expected.push_back(0);
+
+    Animation a = open(file(width, 1, 3,
+                            {frame({flcSubChunk(byteRunType, byteRun)}),
+                             frame({flcSubChunk(deltaFliType, {0, 0, 1, 0, 1, 0, 0x80, 5})}),
+                             frame({flcSubChunk(deltaFlcType, {1, 0, 1, 0, 0, 0x80, 1, 2})})}));
+    flcNextFrame(a.get());
+    EXPECT_EQ(pixelsOf(*a), expected);
+    flcNextFrame(a.get());
+    std::fill_n(expected.begin(), 128, 5);
+    EXPECT_EQ(pixelsOf(*a), expected);
+    flcNextFrame(a.get());
+    for (int i = 0; i < 256; ++i)
+        expected[i] = i % 2 ? 2 : 1;
+    EXPECT_EQ(pixelsOf(*a), expected);
+}
+
+TEST(FlcPlayer, WordDeltaSkipsLinesAndCountsOnlyChangedOnes)
+{
+    // Words -3, then a line of one packet: skip 2 pixels, copy one pair.
+    Animation a = open(file(4, 6, 1, {frame({flcSubChunk(deltaFlcType, {1, 0, 0xFD, 0xFF, 1, 0, 2, 1, 7, 8})})}));
+    flcNextFrame(a.get());
+    Bytes expected(24, 0);
+    expected[3 * 4 + 2] = 7;
+    expected[3 * 4 + 3] = 8;
+    EXPECT_EQ(pixelsOf(*a), expected);
+}
+
+TEST(FlcPlayer, ByteDeltaChangesItsBandOfLines)
+{
+    // Skip 1 line, 2 lines: one packet (skip 1, run of 2 x 6); no packets.
+    Animation a = open(file(4, 4, 1, {frame({flcSubChunk(deltaFliType, {1, 0, 2, 0, 1, 1, 0xFE, 6, 0})})}));
+    flcNextFrame(a.get());
+    Bytes expected(16, 0);
+    expected[5] = expected[6] = 6;
+    EXPECT_EQ(pixelsOf(*a), expected);
+}
+
+TEST(FlcPlayer, BlackCopyAndSteppedOverKinds)
+{
+    Animation a = open(file(4, 2, 3,
+                            {frame({colourChunk(color64Type, {{0, 1, 1, 2, 3}}), copyChunk(ramp(8, 1))}),
+                             frame({flcSubChunk(18, Bytes(8, 1)), flcSubChunk(99, Bytes(8, 2))}),
+                             frame({flcSubChunk(blackType, {})})}));
+    flcNextFrame(a.get());
+    const Palette palette = *a->palette;
+    flcNextFrame(a.get());
+    EXPECT_EQ(pixelsOf(*a), ramp(8, 1));
+    EXPECT_EQ(*a->palette, palette);
+    flcNextFrame(a.get());
+    EXPECT_EQ(pixelsOf(*a), Bytes(8, 0));
+}
+
+TEST(FlcPlayer, OpensThroughTheArchiveOrNotAtAll)
+{
+    EXPECT_EQ(flcOpen("no-such.flc"), nullptr);
+    flcNextFrame(nullptr);
+    flcClose(nullptr);
+}
+
+}  // namespace
