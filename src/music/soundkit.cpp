@@ -1,5 +1,6 @@
 #include "music/soundkit.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -64,7 +65,7 @@ KitStage stage = KitStage::none;
 
 void check(int code)
 {
-    if (code != kitOk)
+    if (code != platform::kitOk)
         soundKitFailure(code);
 }
 
@@ -73,7 +74,7 @@ void check(int code)
 const char* soundKitMessage(int code)
 {
     if (code < 0 || code >= static_cast<int>(sizeof messages / sizeof *messages))
-        return messages[kitUndefinedError];
+        return messages[platform::kitUndefinedError];
     return messages[code];
 }
 
@@ -81,14 +82,14 @@ void soundKitFailure(int code)
 {
     const KitStage reached = stage;
     stage = KitStage::none;
-    int shutdown = kitOk;
+    int shutdown = platform::kitOk;
     if (reached == KitStage::playing)
         shutdown = kit().stop();
-    if (shutdown == kitOk && reached >= KitStage::loaded)
+    if (shutdown == platform::kitOk && reached >= KitStage::loaded)
         shutdown = kit().freeModule();
-    if (shutdown == kitOk && reached >= KitStage::initialised)
+    if (shutdown == platform::kitOk && reached >= KitStage::initialised)
         shutdown = kit().close();
-    if (shutdown != kitOk) {
+    if (shutdown != platform::kitOk) {
         std::fprintf(stderr, "FATAL sound uninitialization failure: %s\n", soundKitMessage(shutdown));
         std::exit(255);
     }
@@ -109,8 +110,9 @@ void musicSetup(int argumentCount)
 
 void musicStart()
 {
+    uint32_t refreshPeriod = 0;
     bool synchronised = true;
-    check(kit().measureRefresh(synchronised));
+    check(kit().measureRefresh(refreshPeriod, synchronised));
     if (!synchronised) {
         std::fputs("Warning! Unable to synchronize to display refresh!\n"
                    "This can lead to problems in music output and flickering.\n"
@@ -127,7 +129,7 @@ void musicStart()
     check(kit().loadModule("velk.s3m"));
     stage = KitStage::loaded;
     prepareScenes();
-    check(kit().startRefreshTimer(frameTick));
+    check(kit().startRefreshTimer(refreshPeriod, frameTick));
     check(kit().play());
     stage = KitStage::playing;
 }

@@ -1,22 +1,7 @@
 // The show's side of the sound kit: start-up, shut-down and the kit's error report.
 #pragma once
 
-// The kit's result codes used by our kits (the message table has all of them).
-enum SoundKitCode : int {
-    kitOk = 0,
-    kitUndefinedError = 1,
-    kitOutOfMemory = 2,
-    kitUnableToOpen = 13,
-    kitUnableToRead = 14,
-    kitInvalidModule = 15,
-    kitHardwareFailure = 21,
-    kitInvalidArguments = 22,
-    kitFileDoesNotExist = 23,
-    kitAccessDenied = 25,
-    kitUnexpectedEof = 29,
-    kitDeviceNotAvailable = 40,
-    kitDeviceBusy = 41,
-};
+#include "platform/kit_codes.h"
 
 // The message of a result code ("Undefined error" for codes outside the table).
 const char* soundKitMessage(int code);

@@ -7,32 +7,38 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/kit_codes.h"
+
 namespace platform {
 
-// The sound kit's operations, in the order the show calls them. Every operation but the dialogue
-// returns a result code: 0 for success, otherwise one of the kit's error codes (see music/soundkit.h).
+// The sound kit's operations, in the order the show calls them (music/soundkit.cpp). Every
+// operation but the dialogue returns a result code: kitOk or one of platform/kit_codes.h.
 class SoundKit {
 public:
     virtual ~SoundKit() = default;
 
     struct Status {
-        uint32_t position;  // order-list index of the row started last
+        uint32_t position;  // order-list index of the row the listener hears
         uint32_t row;       // its row, 0..63
     };
 
-    virtual void setDefaults() = 0;                      // musicSetup, first
-    virtual int detect(int& output) = 0;                 // musicSetup: output chosen by detection
-    virtual bool setupDialogue() = 0;                    // musicSetup: true = confirmed, false = cancelled
-    virtual int measureRefresh(bool& synchronised) = 0;  // musicStart: false = fixed 70 Hz clock
-    virtual int initialise() = 0;                        // musicStart
-    virtual int loadModule(const char* path) = 0;        // musicStart: plain file "velk.s3m"
-    virtual int startRefreshTimer(void (*tick)()) = 0;   // musicStart: tick once per refresh from now on
-    virtual int play() = 0;                              // musicStart: from the first position, row 0
-    virtual int status(Status& out) = 0;                 // updateSongStatus: a consistent pair
-    virtual int stop() = 0;                              // musicStop
-    virtual int freeModule() = 0;                        // musicStop
-    virtual int close() = 0;                             // musicStop: no tick after this returns
-    virtual bool isNoSound(int output) const = 0;        // whether an output is the silent one
+    virtual void setDefaults() = 0;         // musicSetup, first: 44,100 Hz, 70 Hz, display sync on
+    virtual int detect(int& output) = 0;    // musicSetup: the output detection chose
+    virtual bool isNoSound(int output) const = 0;  // musicSetup: whether that is the silent one
+    virtual bool setupDialogue() = 0;       // musicSetup, when needed: true confirmed, false cancelled
+    // musicStart, first: the refresh period in microseconds; synchronised false when the clock
+    // cannot hold a steady refresh (the show then warns and the clock runs on a plain 70 Hz timer).
+    virtual int measureRefresh(uint32_t& period, bool& synchronised) = 0;
+    virtual int initialise() = 0;                  // musicStart: opens the chosen output
+    virtual int loadModule(const char* path) = 0;  // musicStart: the plain file "velk.s3m"
+    // musicStart, after the scenes are prepared: from now until close, tick once per refresh on
+    // the kit's clock (a thread of its own in the live back end).
+    virtual int startRefreshTimer(uint32_t period, void (*tick)()) = 0;
+    virtual int play() = 0;                 // musicStart, last: from the first position, row 0
+    virtual int status(Status& out) = 0;    // updateSongStatus: a consistent pair
+    virtual int stop() = 0;                 // musicStop
+    virtual int freeModule() = 0;           // musicStop
+    virtual int close() = 0;                // musicStop: no tick after this returns
 };
 
 class Machine {

@@ -1,48 +1,157 @@
 #include "platform/live/live_kit.h"
 
-#include <chrono>
+#include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "platform/kit_codes.h"
+#include "platform/live/setup_dialogue.h"
 
 namespace platform {
 
 namespace {
-constexpr auto refreshPeriod = std::chrono::nanoseconds(1'000'000'000 / 70);
+
+constexpr int refreshRate = 70;
+constexpr int bufferFrames = 1024;  // 23 ms at 44,100 Hz
+
+// Set to "unsteady" to make the refresh measurement fail, as on a machine whose timer cannot
+// hold 70 Hz.
+constexpr const char* clockVariable = "VELK_CLOCK";
+
+SDL_AudioSpec wantedSpec(int rate, SDL_AudioCallback callback, void* user)
+{
+    SDL_AudioSpec spec{};
+    spec.freq = rate;
+    spec.format = AUDIO_S16SYS;
+    spec.channels = 2;
+    spec.samples = bufferFrames;
+    spec.callback = callback;
+    spec.userdata = user;
+    return spec;
 }
+
+// Frames of refresh k's end, counted from the clock's start: refreshes take turns at rounding.
+uint64_t refreshEnd(uint64_t k, int rate) { return k * static_cast<uint64_t>(rate) / refreshRate; }
+
+}  // namespace
 
 LiveSoundKit::~LiveSoundKit() { close(); }
 
+void LiveSoundKit::setDefaults()
+{
+    outputs_ = {{"", "", "No sound"}};
+    settings_ = SoundSettings{};
+    synchronised_ = true;
+}
+
 int LiveSoundKit::detect(int& output)
 {
-    output = 0;
-    return 0;
+    output = noSoundOutput;
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return kitOk;  // no driver starts: "No sound"
+    const std::string driver = SDL_GetCurrentAudioDriver();
+    SDL_AudioSpec want = wantedSpec(settings_.rate, nullptr, nullptr), have;
+    if (const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) {
+        SDL_CloseAudioDevice(device);
+        outputs_.push_back({driver, "", driver + ": default output"});
+        output = static_cast<int>(outputs_.size()) - 1;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    settings_.output = output;
+    return kitOk;
 }
 
-int LiveSoundKit::measureRefresh(bool& synchronised)
+bool LiveSoundKit::setupDialogue()
 {
-    synchronised = true;
-    return 0;
+    const AudioOutput detected = outputs_[settings_.output];
+    outputs_ = listAudioOutputs();
+    settings_.output = noSoundOutput;
+    for (size_t i = 0; i < outputs_.size(); ++i)
+        if (outputs_[i].driver == detected.driver && outputs_[i].device == detected.device)
+            settings_.output = static_cast<int>(i);
+    return runSetupDialogue(outputs_, settings_);
 }
 
-int LiveSoundKit::startRefreshTimer(void (*tick)())
+int LiveSoundKit::measureRefresh(uint32_t& period, bool& synchronised)
 {
-    running_ = true;
-    clock_ = std::thread([this, tick] {
-        auto next = std::chrono::steady_clock::now();
-        while (running_) {
-            next += refreshPeriod;
-            std::this_thread::sleep_until(next);
-            if (!running_)
-                break;
-            tick();
-            afterTick_();
+    period_ = std::chrono::microseconds(1'000'000 / refreshRate);
+    period = static_cast<uint32_t>(period_.count());
+    const char* clock = std::getenv(clockVariable);
+    if (clock && std::strcmp(clock, "unsteady") == 0) {
+        synchronised_ = false;
+    } else {
+        // Eight refreshes on the timer the clock uses; unsteady when the typical one wakes more
+        // than half a refresh late.
+        std::vector<Clock::duration> lateness;
+        Clock::time_point due = Clock::now();
+        for (int i = 0; i < 8; ++i) {
+            due += period_;
+            std::this_thread::sleep_until(due);
+            lateness.push_back(Clock::now() - due);
         }
-    });
-    return 0;
+        std::nth_element(lateness.begin(), lateness.begin() + 4, lateness.end());
+        synchronised_ = lateness[4] < period_ / 2;
+    }
+    synchronised = synchronised_;
+    return kitOk;
+}
+
+int LiveSoundKit::initialise()
+{
+    if (settings_.output == noSoundOutput)
+        return kitOk;
+    const AudioOutput& output = outputs_[settings_.output];
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return kitHardwareFailure;
+    audioStarted_ = true;
+    if (output.driver != SDL_GetCurrentAudioDriver() && SDL_AudioInit(output.driver.c_str()) != 0)
+        return kitHardwareFailure;
+    SDL_AudioSpec want = wantedSpec(settings_.rate, audioCallback, this), have;
+    device_ = SDL_OpenAudioDevice(output.device.empty() ? nullptr : output.device.c_str(), 0, &want, &have, 0);
+    if (!device_)
+        return kitDeviceNotAvailable;
+    latency_ = output.driver == "dummy" || output.driver == "disk" ? 0 : have.samples;
+    return kitOk;
+}
+
+int LiveSoundKit::startRefreshTimer(uint32_t, void (*tick)())
+{
+    tick_ = tick;
+    running_ = true;
+    try {
+        if (device_ && synchronised_)
+            clock_ = std::thread(&LiveSoundKit::audioClockLoop, this);
+        else
+            clock_ = std::thread(&LiveSoundKit::timerClockLoop, this);
+    } catch (const std::system_error&) {
+        running_ = false;
+        return kitOutOfResources;
+    }
+    if (device_)
+        SDL_PauseAudioDevice(device_, 0);
+    return kitOk;
 }
 
 int LiveSoundKit::status(Status& out)
 {
-    out = {0, 0};
-    return 0;
+    out = player_.heardRow(heardSamples());
+    return kitOk;
+}
+
+int LiveSoundKit::stop()
+{
+    player_.stop();
+    return kitOk;
+}
+
+int LiveSoundKit::freeModule()
+{
+    player_.release();
+    return kitOk;
 }
 
 int LiveSoundKit::close()
@@ -50,7 +159,82 @@ int LiveSoundKit::close()
     running_ = false;
     if (clock_.joinable())
         clock_.join();
-    return 0;
+    if (device_)
+        SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (audioStarted_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted_ = false;
+    return kitOk;
+}
+
+void LiveSoundKit::audioCallback(void* user, uint8_t* stream, int bytes)
+{
+    auto* kit = static_cast<LiveSoundKit*>(user);
+    const auto now = Clock::now();
+    const size_t frames = static_cast<size_t>(bytes) / 4;
+    const auto first = static_cast<int64_t>(kit->player_.mixed());
+    kit->player_.mix(reinterpret_cast<int16_t*>(stream), frames);
+    // What was handed over before this block is heard now, less what the device still holds.
+    std::lock_guard<std::mutex> lock(kit->anchorMutex_);
+    kit->anchored_ = true;
+    kit->anchorSample_ = first - kit->latency_;
+    kit->anchorTime_ = now;
+    kit->anchorLimit_ = first + static_cast<int64_t>(frames) - kit->latency_;
+}
+
+uint64_t LiveSoundKit::heardSamples()
+{
+    if (!device_)
+        return player_.mixed();
+    std::lock_guard<std::mutex> lock(anchorMutex_);
+    if (!anchored_)
+        return heard_;
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - anchorTime_);
+    const int64_t estimate = std::min(anchorSample_ + since.count() * settings_.rate / 1'000'000, anchorLimit_);
+    heard_ = std::max<int64_t>(static_cast<int64_t>(heard_), estimate);
+    return heard_;
+}
+
+void LiveSoundKit::tick()
+{
+    tick_();
+    afterTick_();
+}
+
+void LiveSoundKit::audioClockLoop()
+{
+    const uint64_t start = heardSamples();
+    for (uint64_t k = 1; running_;) {
+        const uint64_t due = start + refreshEnd(k, settings_.rate);
+        const uint64_t heard = heardSamples();
+        if (heard >= due) {
+            tick();
+            ++k;
+            continue;
+        }
+        // Sleep until the estimate reaches the refresh; at least 1 ms, so that a late callback
+        // is waited for without spinning.
+        const auto wait = std::chrono::microseconds((due - heard) * 1'000'000 / settings_.rate);
+        std::this_thread::sleep_for(std::clamp(wait, std::chrono::microseconds(1000), period_));
+    }
+}
+
+void LiveSoundKit::timerClockLoop()
+{
+    const Clock::time_point start = Clock::now();
+    for (uint64_t k = 1; running_; ++k) {
+        std::this_thread::sleep_until(start + std::chrono::nanoseconds(k * 1'000'000'000 / refreshRate));
+        if (!running_)
+            break;
+        if (!device_) {
+            // Without an output the song still moves on, one refresh of samples per tick.
+            const size_t frames = refreshEnd(k, settings_.rate) - refreshEnd(k - 1, settings_.rate);
+            silentMix_.resize(2 * frames);
+            player_.mix(silentMix_.data(), frames);
+        }
+        tick();
+    }
 }
 
 }  // namespace platform

@@ -6,44 +6,6 @@
 
 namespace platform {
 
-int VirtualSoundKit::detect(int& output)
-{
-    output = 0;
-    return 0;
-}
-
-int VirtualSoundKit::measureRefresh(bool& synchronised)
-{
-    synchronised = true;
-    return 0;
-}
-
-int VirtualSoundKit::startRefreshTimer(void (*tick)())
-{
-    tick_ = tick;
-    return 0;
-}
-
-int VirtualSoundKit::status(Status& out)
-{
-    out = {0, 0};
-    return 0;
-}
-
-int VirtualSoundKit::close()
-{
-    tick_ = nullptr;
-    return 0;
-}
-
-bool VirtualSoundKit::refresh()
-{
-    if (!tick_)
-        return false;
-    tick_();
-    return true;
-}
-
 VirtualMachine::VirtualMachine(VirtualOptions options) : options_(std::move(options)) { deliverKeys(); }
 
 void VirtualMachine::present(const uint8_t* pixels, const uint8_t* palette)

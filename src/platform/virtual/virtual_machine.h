@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/virtual/virtual_kit.h"
 
 namespace platform {
 
@@ -20,29 +21,7 @@ struct VirtualOptions {
     std::multimap<uint32_t, uint8_t> keys;
     // Called with every presented picture and the refresh during which it is presented.
     std::function<void(uint32_t refresh, const uint8_t* pixels, const uint8_t* palette)> frameSink;
-};
-
-class VirtualSoundKit : public SoundKit {
-public:
-    void setDefaults() override {}
-    int detect(int& output) override;
-    bool setupDialogue() override { return true; }
-    int measureRefresh(bool& synchronised) override;
-    int initialise() override { return 0; }
-    int loadModule(const char*) override { return 0; }
-    int startRefreshTimer(void (*tick)()) override;
-    int play() override { return 0; }
-    int status(Status& out) override;
-    int stop() override { return 0; }
-    int freeModule() override { return 0; }
-    int close() override;
-    bool isNoSound(int) const override { return false; }
-
-    // Runs one refresh: the timer's tick, if it is running. False when no timer runs.
-    bool refresh();
-
-private:
-    void (*tick_)() = nullptr;
+    VirtualSoundOptions sound;
 };
 
 class VirtualMachine : public Machine {
@@ -55,6 +34,7 @@ public:
     uint8_t readKey() override;
     void waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen) override;
     SoundKit& soundKit() override { return kit_; }
+    const VirtualSoundKit& virtualKit() const { return kit_; }
 
     // Refreshes run so far.
     uint32_t refreshes() const { return refreshes_; }
@@ -68,7 +48,7 @@ private:
     void deliverKeys();
 
     VirtualOptions options_;
-    VirtualSoundKit kit_;
+    VirtualSoundKit kit_{options_.sound};
     bool graphics_ = false;
     uint32_t refreshes_ = 0;
     int presentations_ = 0;

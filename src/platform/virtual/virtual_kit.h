@@ -1,0 +1,62 @@
+// The virtual sound kit: the shared module player without a sound card. Each virtual refresh
+// mixes exactly that refresh's samples (rate / 70, the fraction carried) and then ticks, so the
+// song status follows the music deterministically; the samples can go to a sink (a WAV file).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/module_player.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+struct VirtualSoundOptions {
+    // Detection finds an output; false makes it report "No sound" (and so bring up the dialogue).
+    bool outputFound = true;
+    // The dialogue's answer.
+    bool dialogueConfirms = true;
+    // The refresh measurement succeeds; false makes the show warn and wait for a key.
+    bool steadyClock = true;
+    int rate = 44100;
+    // Every refresh's samples, stereo pairs, from the refresh timer's start.
+    std::function<void(const int16_t* samples, size_t frames)> audioSink;
+};
+
+class VirtualSoundKit : public SoundKit {
+public:
+    explicit VirtualSoundKit(const VirtualSoundOptions& options) : options_(options) {}
+
+    void setDefaults() override { ticks_ = 0; }
+    int detect(int& output) override;
+    bool isNoSound(int output) const override { return output == noSound; }
+    bool setupDialogue() override;
+    int measureRefresh(uint32_t& period, bool& synchronised) override;
+    int initialise() override { return kitOk; }
+    int loadModule(const char* path) override { return player_.load(path); }
+    int startRefreshTimer(uint32_t period, void (*tick)()) override;
+    int play() override { return player_.play(options_.rate, Interpolation::linear); }
+    int status(Status& out) override;
+    int stop() override;
+    int freeModule() override;
+    int close() override;
+
+    // One refresh: its samples, then the timer's tick. False when no timer runs.
+    bool refresh();
+    int dialoguesShown() const { return dialogues_; }
+
+private:
+    static constexpr int noSound = 0;
+    static constexpr int virtualOutput = 1;
+
+    const VirtualSoundOptions& options_;
+    ModulePlayer player_;
+    void (*tick_)() = nullptr;
+    uint64_t ticks_ = 0;
+    std::vector<int16_t> samples_;
+    int dialogues_ = 0;
+};
+
+}  // namespace platform
