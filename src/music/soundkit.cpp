@@ -1,6 +1,5 @@
 #include "music/soundkit.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -110,9 +109,8 @@ void musicSetup(int argumentCount)
 
 void musicStart()
 {
-    uint32_t refreshPeriod = 0;
     bool synchronised = true;
-    check(kit().measureRefresh(refreshPeriod, synchronised));
+    check(kit().measureRefresh(synchronised));
     if (!synchronised) {
         std::fputs("Warning! Unable to synchronize to display refresh!\n"
                    "This can lead to problems in music output and flickering.\n"
@@ -129,7 +127,7 @@ void musicStart()
     check(kit().loadModule("velk.s3m"));
     stage = KitStage::loaded;
     prepareScenes();
-    check(kit().startRefreshTimer(refreshPeriod, frameTick));
+    check(kit().startRefreshTimer(frameTick));
     check(kit().play());
     stage = KitStage::playing;
 }

@@ -26,14 +26,15 @@ public:
     virtual int detect(int& output) = 0;    // musicSetup: the output detection chose
     virtual bool isNoSound(int output) const = 0;  // musicSetup: whether that is the silent one
     virtual bool setupDialogue() = 0;       // musicSetup, when needed: true confirmed, false cancelled
-    // musicStart, first: the refresh period in microseconds; synchronised false when the clock
-    // cannot hold a steady refresh (the show then warns and the clock runs on a plain 70 Hz timer).
-    virtual int measureRefresh(uint32_t& period, bool& synchronised) = 0;
+    // musicStart, first: measures the refresh period for the timer (the kit keeps it);
+    // synchronised false when the clock cannot hold a steady refresh (the show then warns, and
+    // the clock runs on a plain 70 Hz timer).
+    virtual int measureRefresh(bool& synchronised) = 0;
     virtual int initialise() = 0;                  // musicStart: opens the chosen output
     virtual int loadModule(const char* path) = 0;  // musicStart: the plain file "velk.s3m"
     // musicStart, after the scenes are prepared: from now until close, tick once per refresh on
     // the kit's clock (a thread of its own in the live back end).
-    virtual int startRefreshTimer(uint32_t period, void (*tick)()) = 0;
+    virtual int startRefreshTimer(void (*tick)()) = 0;
     virtual int play() = 0;                 // musicStart, last: from the first position, row 0
     virtual int status(Status& out) = 0;    // updateSongStatus: a consistent pair
     virtual int stop() = 0;                 // musicStop

@@ -4,6 +4,7 @@
 #include "driver/end_screen.h"
 #include "driver/escape.h"
 #include "driver/show.h"
+#include "fixtures/fixture_song.h"
 #include "music/clock.h"
 #include "platform/virtual/virtual_machine.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 std::string runShow(platform::VirtualMachine& machine, int argumentCount, int& status)
 {
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
     platform::useMachine(machine);
     testing::internal::CaptureStdout();
     status = showMain(argumentCount);

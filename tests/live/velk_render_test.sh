@@ -4,6 +4,7 @@ set -eu
 render=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
+"$3" velk.s3m  # the tests' song, written by the fixture program
 "$render" --frames --png frames --esc-at 0 > out.txt
 grep -Eq '^[0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9a-f]{16}$' out.txt || { echo "no frame lines"; cat out.txt; exit 1; }
 grep -q "E S C   EXIT" out.txt || { echo "no Esc line"; exit 1; }

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Runs velk in an X window with silent audio and checks its exit status and end screen.
+# Runs velk (1) in an X window with silent audio and the song the fixture program (3) writes, in
+# a fresh directory (2), and checks its exit status and end screen.
 set -eu
 velk=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
+"$3" velk.s3m  # the tests' song
 SDL_AUDIODRIVER=dummy "$velk" > out.txt
 status=$?
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; exit 1; }

@@ -11,7 +11,7 @@ protected:
     {
         resetClock();
         platform::useMachine(machine);
-        machine.soundKit().startRefreshTimer(1'000'000 / 70, frameTick);
+        machine.soundKit().startRefreshTimer(frameTick);
     }
     platform::VirtualMachine machine;
 };

@@ -43,6 +43,8 @@ void LiveSoundKit::setDefaults()
 {
     outputs_ = {{"", "", "No sound"}};
     settings_ = SoundSettings{};
+    rate_ = settings_.rate;
+    interpolation_ = settings_.interpolation;
     synchronised_ = true;
 }
 
@@ -53,7 +55,7 @@ int LiveSoundKit::detect(int& output)
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return kitOk;  // no driver starts: "No sound"
     const std::string driver = SDL_GetCurrentAudioDriver();
-    SDL_AudioSpec want = wantedSpec(settings_.rate, nullptr, nullptr), have;
+    SDL_AudioSpec want = wantedSpec(rate_, nullptr, nullptr), have;
     if (const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) {
         SDL_CloseAudioDevice(device);
         outputs_.push_back({driver, "", driver + ": default output"});
@@ -72,13 +74,14 @@ bool LiveSoundKit::setupDialogue()
     for (size_t i = 0; i < outputs_.size(); ++i)
         if (outputs_[i].driver == detected.driver && outputs_[i].device == detected.device)
             settings_.output = static_cast<int>(i);
-    return runSetupDialogue(outputs_, settings_);
+    const bool confirmed = runSetupDialogue(outputs_, settings_);
+    rate_ = settings_.rate;
+    interpolation_ = settings_.interpolation;
+    return confirmed;
 }
 
-int LiveSoundKit::measureRefresh(uint32_t& period, bool& synchronised)
+int LiveSoundKit::measureRefresh(bool& synchronised)
 {
-    period_ = std::chrono::microseconds(1'000'000 / refreshRate);
-    period = static_cast<uint32_t>(period_.count());
     const char* clock = std::getenv(clockVariable);
     if (clock && std::strcmp(clock, "unsteady") == 0) {
         synchronised_ = false;
@@ -110,7 +113,7 @@ int LiveSoundKit::initialise()
     audioStarted_ = true;
     if (output.driver != SDL_GetCurrentAudioDriver() && SDL_AudioInit(output.driver.c_str()) != 0)
         return kitHardwareFailure;
-    SDL_AudioSpec want = wantedSpec(settings_.rate, audioCallback, this), have;
+    SDL_AudioSpec want = wantedSpec(rate_, audioCallback, this), have;
     device_ = SDL_OpenAudioDevice(output.device.empty() ? nullptr : output.device.c_str(), 0, &want, &have, 0);
     if (!device_)
         return kitDeviceNotAvailable;
@@ -118,7 +121,7 @@ int LiveSoundKit::initialise()
     return kitOk;
 }
 
-int LiveSoundKit::startRefreshTimer(uint32_t, void (*tick)())
+int LiveSoundKit::startRefreshTimer(void (*tick)())
 {
     tick_ = tick;
     running_ = true;
@@ -133,24 +136,6 @@ int LiveSoundKit::startRefreshTimer(uint32_t, void (*tick)())
     }
     if (device_)
         SDL_PauseAudioDevice(device_, 0);
-    return kitOk;
-}
-
-int LiveSoundKit::status(Status& out)
-{
-    out = player_.heardRow(heardSamples());
-    return kitOk;
-}
-
-int LiveSoundKit::stop()
-{
-    player_.stop();
-    return kitOk;
-}
-
-int LiveSoundKit::freeModule()
-{
-    player_.release();
     return kitOk;
 }
 
@@ -191,7 +176,7 @@ uint64_t LiveSoundKit::heardSamples()
     if (!anchored_)
         return heard_;
     const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - anchorTime_);
-    const int64_t estimate = std::min(anchorSample_ + since.count() * settings_.rate / 1'000'000, anchorLimit_);
+    const int64_t estimate = std::min(anchorSample_ + since.count() * rate_ / 1'000'000, anchorLimit_);
     heard_ = std::max<int64_t>(static_cast<int64_t>(heard_), estimate);
     return heard_;
 }
@@ -206,7 +191,7 @@ void LiveSoundKit::audioClockLoop()
 {
     const uint64_t start = heardSamples();
     for (uint64_t k = 1; running_;) {
-        const uint64_t due = start + refreshEnd(k, settings_.rate);
+        const uint64_t due = start + refreshEnd(k, rate_);
         const uint64_t heard = heardSamples();
         if (heard >= due) {
             tick();
@@ -215,7 +200,7 @@ void LiveSoundKit::audioClockLoop()
         }
         // Sleep until the estimate reaches the refresh; at least 1 ms, so that a late callback
         // is waited for without spinning.
-        const auto wait = std::chrono::microseconds((due - heard) * 1'000'000 / settings_.rate);
+        const auto wait = std::chrono::microseconds((due - heard) * 1'000'000 / rate_);
         std::this_thread::sleep_for(std::clamp(wait, std::chrono::microseconds(1000), period_));
     }
 }
@@ -229,7 +214,7 @@ void LiveSoundKit::timerClockLoop()
             break;
         if (!device_) {
             // Without an output the song still moves on, one refresh of samples per tick.
-            const size_t frames = refreshEnd(k, settings_.rate) - refreshEnd(k - 1, settings_.rate);
+            const size_t frames = refreshEnd(k, rate_) - refreshEnd(k - 1, rate_);
             silentMix_.resize(2 * frames);
             player_.mix(silentMix_.data(), frames);
         }

@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "platform/live/audio_outputs.h"
-#include "platform/module_player.h"
-#include "platform/platform.h"
+#include "platform/player_kit.h"
 
 namespace platform {
 
-class LiveSoundKit : public SoundKit {
+class LiveSoundKit : public PlayerKit {
 public:
     // afterTick runs on the clock's thread right after each tick, so that waiters wake up.
     explicit LiveSoundKit(std::function<void()> afterTick) : afterTick_(std::move(afterTick)) {}
@@ -29,15 +28,13 @@ public:
     int detect(int& output) override;
     bool isNoSound(int output) const override { return output == noSoundOutput; }
     bool setupDialogue() override;
-    int measureRefresh(uint32_t& period, bool& synchronised) override;
+    int measureRefresh(bool& synchronised) override;
     int initialise() override;
-    int loadModule(const char* path) override { return player_.load(path); }
-    int startRefreshTimer(uint32_t period, void (*tick)()) override;
-    int play() override { return player_.play(settings_.rate, settings_.interpolation); }
-    int status(Status& out) override;
-    int stop() override;
-    int freeModule() override;
+    int startRefreshTimer(void (*tick)()) override;
     int close() override;
+
+protected:
+    uint64_t heardSamples() override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -46,21 +43,19 @@ private:
     void audioClockLoop();
     void timerClockLoop();
     void tick();
-    // Samples of the stream the listener has heard by now; never decreases.
-    uint64_t heardSamples();
 
     std::function<void()> afterTick_;
     std::vector<AudioOutput> outputs_;
     SoundSettings settings_;
     bool synchronised_ = true;
-    std::chrono::microseconds period_{0};
+    // The refresh period the measurement checks and the timer holds.
+    static constexpr std::chrono::microseconds period_{1'000'000 / 70};
 
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 while none is open
     bool audioStarted_ = false;
     // Samples between the end of what the callback hands over and what is heard: the device's
     // own buffer for a sound card, none for SDL's dummy and disk outputs.
     int64_t latency_ = 0;
-    ModulePlayer player_;
 
     // Where the heard position stood when the last callback ran, and how far it can get before
     // the next one.

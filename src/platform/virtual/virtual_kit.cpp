@@ -20,35 +20,16 @@ bool VirtualSoundKit::setupDialogue()
     return options_.dialogueConfirms;
 }
 
-int VirtualSoundKit::measureRefresh(uint32_t& period, bool& synchronised)
+int VirtualSoundKit::measureRefresh(bool& synchronised)
 {
-    period = 1'000'000 / refreshRate;
     synchronised = options_.steadyClock;
     return kitOk;
 }
 
-int VirtualSoundKit::startRefreshTimer(uint32_t, void (*tick)())
+int VirtualSoundKit::startRefreshTimer(void (*tick)())
 {
     tick_ = tick;
     ticks_ = 0;
-    return kitOk;
-}
-
-int VirtualSoundKit::status(Status& out)
-{
-    out = player_.heardRow(player_.mixed());
-    return kitOk;
-}
-
-int VirtualSoundKit::stop()
-{
-    player_.stop();
-    return kitOk;
-}
-
-int VirtualSoundKit::freeModule()
-{
-    player_.release();
     return kitOk;
 }
 
@@ -62,7 +43,7 @@ bool VirtualSoundKit::refresh()
 {
     if (!tick_)
         return false;
-    const uint64_t rate = static_cast<uint64_t>(options_.rate);
+    const uint64_t rate = static_cast<uint64_t>(rate_);
     const size_t frames = static_cast<size_t>(rate * (ticks_ + 1) / refreshRate - rate * ticks_ / refreshRate);
     ++ticks_;
     samples_.resize(2 * frames);

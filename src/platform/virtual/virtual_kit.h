@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
-#include "platform/module_player.h"
-#include "platform/platform.h"
+#include "platform/player_kit.h"
 
 namespace platform {
 
@@ -25,34 +25,31 @@ struct VirtualSoundOptions {
     std::function<void(const int16_t* samples, size_t frames)> audioSink;
 };
 
-class VirtualSoundKit : public SoundKit {
+class VirtualSoundKit : public PlayerKit {
 public:
-    explicit VirtualSoundKit(const VirtualSoundOptions& options) : options_(options) {}
+    explicit VirtualSoundKit(VirtualSoundOptions options = {}) : options_(std::move(options)) { rate_ = options_.rate; }
 
     void setDefaults() override { ticks_ = 0; }
     int detect(int& output) override;
     bool isNoSound(int output) const override { return output == noSound; }
     bool setupDialogue() override;
-    int measureRefresh(uint32_t& period, bool& synchronised) override;
+    int measureRefresh(bool& synchronised) override;
     int initialise() override { return kitOk; }
-    int loadModule(const char* path) override { return player_.load(path); }
-    int startRefreshTimer(uint32_t period, void (*tick)()) override;
-    int play() override { return player_.play(options_.rate, Interpolation::linear); }
-    int status(Status& out) override;
-    int stop() override;
-    int freeModule() override;
+    int startRefreshTimer(void (*tick)()) override;
     int close() override;
 
     // One refresh: its samples, then the timer's tick. False when no timer runs.
     bool refresh();
     int dialoguesShown() const { return dialogues_; }
 
+protected:
+    uint64_t heardSamples() override { return player_.mixed(); }
+
 private:
     static constexpr int noSound = 0;
     static constexpr int virtualOutput = 1;
 
-    const VirtualSoundOptions& options_;
-    ModulePlayer player_;
+    VirtualSoundOptions options_;
     void (*tick_)() = nullptr;
     uint64_t ticks_ = 0;
     std::vector<int16_t> samples_;
