@@ -1,0 +1,142 @@
+// The show's side of the sound kit on the virtual machine: the dialogue rule, the refresh
+// warning, and every failure ending through the kit's report.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "driver/end_screen.h"
+#include "driver/loading.h"
+#include "driver/show.h"
+#include "fixtures/fixture_song.h"
+#include "music/soundkit.h"
+#include "platform/virtual/virtual_machine.h"
+
+namespace {
+
+const char* const warning =
+    "Warning! Unable to synchronize to display refresh!\n"
+    "This can lead to problems in music output and flickering.\n"
+    "This usually happens only when running under Windows 95 - please consider\n"
+    "running DOS programs in DOS instead.\n"
+    "Press Esc to quit or any other key to continue\n";
+
+// Death tests read standard error only; the show's standard output joins it there.
+void joinOutputToError() { dup2(STDERR_FILENO, STDOUT_FILENO); }
+
+TEST(MusicSetup, TheDialogueComesWithAnArgumentOrWithoutAnOutput)
+{
+    struct Case {
+        int argumentCount;
+        bool outputFound;
+        int dialogues;
+    } cases[] = {{1, true, 0}, {2, true, 1}, {5, true, 1}, {1, false, 1}, {2, false, 1}};
+    for (const Case& c : cases) {
+        platform::VirtualOptions options;
+        options.sound.outputFound = c.outputFound;
+        platform::VirtualMachine machine(options);
+        platform::useMachine(machine);
+        musicSetup(c.argumentCount);
+        EXPECT_EQ(machine.virtualKit().dialoguesShown(), c.dialogues)
+            << c.argumentCount << " arguments, output found " << c.outputFound;
+    }
+}
+
+TEST(MusicSetup, CancellingTheDialogueEndsWith255AndPrintsNothing)
+{
+    platform::VirtualOptions options;
+    options.sound.dialogueConfirms = false;
+    platform::VirtualMachine machine(options);
+    platform::useMachine(machine);
+    EXPECT_EXIT((joinOutputToError(), musicSetup(2)), testing::ExitedWithCode(255), "^$");
+}
+
+TEST(MusicStart, EscAtTheRefreshWarningEndsWith255)
+{
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    platform::VirtualOptions options;
+    options.sound.steadyClock = false;
+    options.keys = {{0, 27}};
+    platform::VirtualMachine machine(options);
+    platform::useMachine(machine);
+    EXPECT_EXIT((joinOutputToError(), showMain(1)), testing::ExitedWithCode(255), std::string("^") + warning + "$");
+}
+
+TEST(MusicStart, AnotherKeyAtTheRefreshWarningGoesOn)
+{
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    platform::VirtualOptions options;
+    options.sound.steadyClock = false;
+    options.keys = {{0, 13}};
+    platform::VirtualMachine machine(options);
+    platform::useMachine(machine);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(showMain(1), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), warning + endScreenBytes(false));
+}
+
+TEST(MusicStart, ModuleFailuresEndThroughTheKitsReport)
+{
+    struct Case {
+        const char* content;  // nullptr: no velk.s3m at all
+        const char* report;
+    } cases[] = {
+        {nullptr, "^Sound Error: File does not exist\n$"},
+        {"not a module, just text that is long enough to be looked at", "^Sound Error: Invalid module file\n$"},
+    };
+    for (const Case& c : cases) {
+        FixtureDirectory directory;
+        if (c.content) {
+            std::FILE* file = std::fopen("velk.s3m", "w");
+            std::fputs(c.content, file);
+            std::fclose(file);
+        }
+        platform::VirtualMachine machine;
+        platform::useMachine(machine);
+        EXPECT_EXIT((joinOutputToError(), showMain(1)), testing::ExitedWithCode(255), c.report);
+    }
+}
+
+// A virtual kit whose shut-down steps fail with chosen codes.
+class FailingKit : public platform::VirtualSoundKit {
+public:
+    int stopCode = platform::kitOk;
+    int freeCode = platform::kitOk;
+    int stop() override { return stopCode ? stopCode : VirtualSoundKit::stop(); }
+    int freeModule() override { return freeCode ? freeCode : VirtualSoundKit::freeModule(); }
+};
+
+class FailingKitMachine : public platform::VirtualMachine {
+public:
+    platform::SoundKit& soundKit() override { return kit; }
+    FailingKit kit;
+};
+
+TEST(MusicStop, AFailingStepIsReportedAndAFailingShutDownIsFatal)
+{
+    struct Case {
+        int stopCode;
+        int freeCode;
+        const char* report;
+    } cases[] = {
+        {platform::kitHardwareFailure, platform::kitOk, "^Sound Error: Sound Device hardware failure\n$"},
+        {platform::kitHardwareFailure, platform::kitOutOfMemory,
+         "^FATAL sound uninitialization failure: Out of memory\n$"},
+        {platform::kitOk, platform::kitDeviceNotAvailable, "^Sound Error: Device is not available\n$"},
+    };
+    for (const Case& c : cases) {
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        FailingKitMachine machine;
+        machine.kit.stopCode = c.stopCode;
+        machine.kit.freeCode = c.freeCode;
+        platform::useMachine(machine);
+        musicSetup(1);
+        loadingScreenBegin();
+        musicStart();
+        EXPECT_EXIT(musicStop(), testing::ExitedWithCode(255), c.report);
+    }
+}
+
+}  // namespace
