@@ -111,6 +111,27 @@ TEST(Song, AccentsStandOnTheSyncRows)
         EXPECT_TRUE(s.strikes({10, row}, {"snare"})) << "10/" << row;
 }
 
+// A loop that does not join up clicks on every turn: the step from its end back to its start must
+// be no larger than the steps inside it.
+TEST(Song, LoopsJoinSmoothly)
+{
+    LoadedSong s;
+    int looped = 0;
+    for (int i = 0; i < s.mod->smp; ++i) {
+        const xmp_sample& x = s.mod->xxs[i];
+        if (!(x.flg & XMP_SAMPLE_LOOP))
+            continue;
+        ++looped;
+        ASSERT_TRUE(x.flg & XMP_SAMPLE_16BIT) << x.name;
+        const auto* d = reinterpret_cast<const int16_t*>(x.data);
+        int largest = 0;
+        for (int k = x.lps; k + 1 < x.lpe; ++k)
+            largest = std::max(largest, std::abs(d[k + 1] - d[k]));
+        EXPECT_LE(std::abs(d[x.lps] - d[x.lpe - 1]), largest + 1) << s.mod->xxi[i].name;
+    }
+    EXPECT_GE(looped, 3);  // bass, pad, lead
+}
+
 // Played the way the show plays it (libxmp's default mixer, 44,100 Hz stereo), the song never
 // reaches full scale and is not too quiet either.
 TEST(Song, NeverClips)

@@ -45,6 +45,9 @@ constexpr const char* finale = "A5:8 G5:4 F5:4 | G#5:6 A5:2 B5:8 | A5:32";
 constexpr const char* fourOnTheFloor = "x...";
 constexpr const char* backbeat = "....x.......x...";
 constexpr const char* backbeatGhost = "....x.......x..o";
+constexpr const char* ghostNotes = "....x..o....x.o.";
+constexpr const char* halfTime = "........x.......";
+constexpr const char* pushedKick = "x...x...x...x.x.";
 constexpr const char* offbeatHats = "o.x.";
 constexpr const char* busyHats = "ooxo";
 constexpr const char* openOffbeat = "..x.";
@@ -145,6 +148,8 @@ private:
     void intro(int p)
     {
         score.pads(p, verse, padVolume + 4, false);
+        for (int v = 0; v < 3; ++v)
+            score.fade(p, padChannel + v, 0, 15, 4, padVolume + 4);
         score.arpeggio(p, verse, 2, arpVolume);
         riserInto(p, 48);
     }
@@ -156,9 +161,9 @@ private:
         score.hit(p, 0, crashChannel, crash, crashVolume - 10);
         score.pads(p, verse, padVolume + 4, false, 0, 1);
         score.pads(p, verse, padVolume, true, 2, 3);
-        score.bassLine(p, verse, heldBass, bassVolume, 0, 1);
+        score.bassLine(p, verse, heldBass, bassVolume - 14, 0, 1);
         score.bassLine(p, verse, tresillo, bassVolume, 2, 3);
-        score.drums(p, kickChannel, kick, fourOnTheFloor, kickVolume - 16, 0, 31);
+        score.drums(p, kickChannel, kick, fourOnTheFloor, kickVolume - 24, 0, 31);
         score.drums(p, hatChannel, closedHat, offbeatHats, hatVolume - 6, 0, 31);
         score.arpeggio(p, verse, 2, arpVolume - 4, 0, 1);
         score.hit(p, 32, crashChannel, crash, crashVolume);
@@ -235,7 +240,7 @@ private:
     {
         score.hit(first, 0, crashChannel, crash, crashVolume - 6);
         score.pads(first, bridge, padVolume + 2, false, 0, 1);
-        score.bassLine(first, bridge, heldBass, bassVolume, 0, 1);
+        score.bassLine(first, bridge, heldBass, bassVolume - 14, 1, 1);
         score.roll(first, kickChannel, kick, 0, 31, 4, kickVolume - 20, kickVolume);
         score.roll(first, hatChannel, closedHat, 0, 31, 1, 6, hatVolume);
         score.roll(first, snareChannel, snare, 16, 23, 2, 16, 30);
@@ -274,6 +279,8 @@ private:
         sceneStart(first, Dm);
         for (int p : {first, second}) {
             band(p, bridge, p == second, drivingBass);
+            score.drums(p, kickChannel, kick, pushedKick, kickVolume);
+            score.drums(p, snareChannel, snare, ghostNotes, snareVolume);
             score.arpeggio(p, bridge, 2, arpVolume - 4);
         }
         score.lead(first, themeB, leadVolume);
@@ -301,15 +308,18 @@ private:
         score.lead(second, ballsA2, leadVolume);
     }
 
-    // The grid snaps back on every beat: a lift to the relative major with sixteenth plucks and an
-    // offbeat bass.
+    // The grid snaps back on every beat: a lift to the relative major in half time, with sixteenth
+    // plucks and an offbeat bass.
     void grid(int first, int second)
     {
         sceneStart(first, F);
         for (int p : {first, second}) {
             score.drums(p, kickChannel, kick, fourOnTheFloor, kickVolume);
-            score.drums(p, snareChannel, snare, backbeat, snareVolume);
+            score.drums(p, snareChannel, snare, halfTime, snareVolume);
+            score.drums(p, tomChannel, clap, halfTime, clapVolume);
             score.drums(p, hatChannel, closedHat, busyHats, hatVolume);
+            if (p == second)
+                score.drums(p, hatChannel, openHat, openOffbeat, hatVolume);
             score.pads(p, lift, padVolume, true);
             score.bassLine(p, lift, offbeatBass, bassVolume);
             score.arpeggio(p, lift, 1, arpVolume - 4);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "byte_writer.h"
+
 namespace {
 
 constexpr size_t sampleHeaderSize = 80;
@@ -17,9 +19,9 @@ void require(bool condition, const std::string& what)
 // Little-endian output with the format's 16-byte alignment.
 class Bytes {
 public:
-    void put8(uint32_t v) { out.push_back(static_cast<uint8_t>(v)); }
-    void put16(uint32_t v) { put8(v), put8(v >> 8); }
-    void put32(uint32_t v) { put16(v), put16(v >> 16); }
+    void put8(uint32_t v) { writers::putByte(out, static_cast<int>(v & 0xFF)); }
+    void put16(uint32_t v) { writers::putWord(out, static_cast<int>(v & 0xFFFF)); }
+    void put32(uint32_t v) { writers::putLong(out, v); }
     void putText(const std::string& text, size_t field)
     {
         for (size_t i = 0; i < field; ++i)
@@ -30,11 +32,7 @@ public:
         while (out.size() % 16)
             put8(0);
     }
-    void patch16(size_t at, uint32_t v)
-    {
-        out[at] = static_cast<uint8_t>(v);
-        out[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
+    void patch16(size_t at, uint32_t v) { writers::patchWord(out, at, static_cast<int>(v & 0xFFFF)); }
     // The parapointer of the current (aligned) end.
     uint32_t parapointer() const
     {
