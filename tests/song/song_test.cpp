@@ -132,35 +132,39 @@ TEST(Song, LoopsJoinSmoothly)
     EXPECT_GE(looped, 3);  // bass, pad, lead
 }
 
-// Played the way the show plays it (libxmp's default mixer, 44,100 Hz stereo), the song never
-// reaches full scale and is not too quiet either.
+// Played the way the show plays it (libxmp's default mixer, 44,100 Hz stereo, with any of the
+// interpolations the set-up dialogue offers), the song never reaches full scale; nor is it too quiet.
 TEST(Song, NeverClips)
 {
-    xmp_context ctx = xmp_create_context();
-    ASSERT_EQ(xmp_load_module_from_memory(ctx, song().data(), static_cast<long>(song().size())), 0);
-    ASSERT_EQ(xmp_start_player(ctx, 44100, 0), 0);
-    int peak = 0;
-    double energy = 0;
-    size_t count = 0;
-    xmp_frame_info info{};
-    while (xmp_play_frame(ctx) == 0) {
-        xmp_get_frame_info(ctx, &info);
-        if (info.loop_count > 0)
-            break;
-        const auto* samples = static_cast<const int16_t*>(info.buffer);
-        for (int i = 0; i < info.buffer_size / 2; ++i) {
-            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-            energy += static_cast<double>(samples[i]) * samples[i];
+    for (int interpolation : {XMP_INTERP_LINEAR, XMP_INTERP_NEAREST, XMP_INTERP_SPLINE}) {
+        SCOPED_TRACE(interpolation);
+        xmp_context ctx = xmp_create_context();
+        ASSERT_EQ(xmp_load_module_from_memory(ctx, song().data(), static_cast<long>(song().size())), 0);
+        ASSERT_EQ(xmp_start_player(ctx, 44100, 0), 0);
+        ASSERT_EQ(xmp_set_player(ctx, XMP_PLAYER_INTERP, interpolation), 0);
+        int peak = 0;
+        double energy = 0;
+        size_t count = 0;
+        xmp_frame_info info{};
+        while (xmp_play_frame(ctx) == 0) {
+            xmp_get_frame_info(ctx, &info);
+            if (info.loop_count > 0)
+                break;
+            const auto* samples = static_cast<const int16_t*>(info.buffer);
+            for (int i = 0; i < info.buffer_size / 2; ++i) {
+                peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+                energy += static_cast<double>(samples[i]) * samples[i];
+            }
+            count += static_cast<size_t>(info.buffer_size / 2);
         }
-        count += static_cast<size_t>(info.buffer_size / 2);
+        xmp_end_player(ctx);
+        xmp_release_module(ctx);
+        xmp_free_context(ctx);
+        const double peakDb = 20 * std::log10(peak / 32768.0);
+        const double rmsDb = 10 * std::log10(energy / static_cast<double>(count) / (32768.0 * 32768.0));
+        EXPECT_LT(peakDb, -0.5);
+        EXPECT_GT(rmsDb, -24.0);
     }
-    xmp_end_player(ctx);
-    xmp_release_module(ctx);
-    xmp_free_context(ctx);
-    const double peakDb = 20 * std::log10(peak / 32768.0);
-    const double rmsDb = 10 * std::log10(energy / static_cast<double>(count) / (32768.0 * 32768.0));
-    EXPECT_LT(peakDb, -0.5);
-    EXPECT_GT(rmsDb, -24.0);
 }
 
 }  // namespace

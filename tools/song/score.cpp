@@ -78,6 +78,15 @@ void Score::cut(int position, int row, int channel)
     at(position, row, channel).note = s3mNoteCut;
 }
 
+void Score::release(int position, int row, int channel)
+{
+    if (position + row / 64 >= static_cast<int>(song.patterns.size()))
+        return;
+    S3mCell& c = at(position, row, channel);
+    if (c.note == s3mNoNote)
+        c.note = s3mNoteCut;
+}
+
 void Score::volume(int position, int row, int channel, int vol)
 {
     at(position, row, channel).volume = static_cast<uint8_t>(vol);
@@ -129,6 +138,7 @@ void Score::bassLine(int position, const Progression& chords, std::string_view l
             }
         }
     }
+    release(position, (lastBar + 1) * rowsPerBar, bassChannel);
 }
 
 void Score::pads(int position, const Progression& chords, int vol, bool pump, int firstBar, int lastBar)
@@ -176,6 +186,7 @@ void Score::melody(int position, int startRow, int channel, Instrument instrumen
             note(position, row, channel, instrument, key(name) + transpose, vol);
         row += parseNumber(token.substr(colon + 1));
     }
+    release(position, row, channel);
 }
 
 void Score::lead(int position, std::string_view text, int vol, int transpose)

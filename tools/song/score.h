@@ -42,6 +42,9 @@ public:
     void note(int position, int row, int channel, Instrument instrument, int key, int volume);
     void hit(int position, int row, int channel, Instrument instrument, int volume);
     void cut(int position, int row, int channel);
+    // Stops a looped note where the line that played it ends, unless a note starts there (a later
+    // line may still write one) or the song has ended.
+    void release(int position, int row, int channel);
     void volume(int position, int row, int channel, int volume);
     const S3mCell& cell(int position, int row, int channel) const;
 
