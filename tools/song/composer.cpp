@@ -30,6 +30,8 @@ constexpr const char* themeA =
     "E5:3 D5:3 C5:2 D5:2 E5:6 | F5:3 E5:3 C5:2 A4:8 | E5:3 D5:3 C5:2 D5:2 G5:6 | D5:3 B4:3 G4:2 B4:4 C5:2 D5:2";
 constexpr const char* themeA2 =
     "E5:3 D5:3 C5:2 D5:2 E5:6 | F5:3 E5:3 F5:2 A5:8 | G5:3 F5:3 E5:2 D5:2 C5:6 | D5:6 E5:2 D5:4 B4:4";
+constexpr const char* themeAOpening = "E5:3 D5:3 C5:2 D5:2 E5:6 | F5:3 E5:3 C5:2 A4:8";
+constexpr const char* themeAClosing = "E5:3 D5:3 C5:2 D5:2 G5:6 | D5:3 B4:3 G4:2 B4:4 C5:2 D5:2";
 constexpr const char* themeALate = "F5:3 E5:3 C5:2 A4:8 | E5:3 D5:3 C5:2 D5:2 G5:6 | D5:3 B4:3 G4:2 B4:4 C5:2 D5:2";
 constexpr const char* themeB = "F5:6 E5:2 D5:4 A4:4 | C5:6 B4:2 A4:4 E5:4 | A5:6 G5:2 F5:4 C5:4 | B4:6 C5:2 B4:4 G#4:4";
 constexpr const char* themeB2 =
@@ -144,13 +146,15 @@ private:
         score.hit(p, row, riserChannel, riser, riserVolume);
     }
 
-    // Smoke columns: the pad alone with a plucked arpeggio, a riser into the reveal.
+    // Smoke columns: the pad fades in with a plucked arpeggio, the pluck hints at the theme's end,
+    // a riser leads into the reveal.
     void intro(int p)
     {
         score.pads(p, verse, padVolume + 4, false);
         for (int v = 0; v < 3; ++v)
             score.fade(p, padChannel + v, 0, 15, 4, padVolume + 4);
         score.arpeggio(p, verse, 2, arpVolume);
+        score.melody(p, 32, leadChannel, pluck, themeAClosing, arpVolume + 8);
         riserInto(p, 48);
     }
 
@@ -386,11 +390,13 @@ private:
         score.fade(last, echoChannel, 36, 63, (leadVolume + 4) * 2 / 5, 0);
     }
 
-    // A quiet coda for whoever listens on: the opening arpeggio once more, ending on A minor at row 32.
+    // A quiet coda for whoever listens on: the opening arpeggio and the theme's first bars on the
+    // pluck once more, ending on A minor at row 32.
     void closing(int p)
     {
         score.pads(p, coda, padVolume, false, 0, 2);
         score.arpeggio(p, coda, 2, arpVolume - 4, 0, 1);
+        score.melody(p, 0, leadChannel, pluck, themeAOpening, arpVolume + 6);
         score.hit(p, 32, crashChannel, crash, crashVolume - 16);
         for (int v = 0; v < 3; ++v)
             score.note(p, 32, stabChannel + v, pluck, Am.voices[static_cast<size_t>(v)] + 12, arpVolume + 4);
