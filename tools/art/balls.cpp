@@ -34,7 +34,7 @@ Picture ballSprites()
     Picture picture(screenWidth, 10);
     for (int k = 1; k < 16; ++k) {
         const double radius = 0.35 + 2.25 * k / 15;
-        const double peak = 30 + 70.0 * k / 15;  // at most 100, about half the ceiling
+        const double peak = 28 + 62.0 * k / 15;  // at most 90, under half the ceiling
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 5; ++x) {
                 // Centre of a 5x5 sprite is pixel 2; four samples per pixel.
