@@ -40,24 +40,40 @@ void appendRgb(std::vector<uint8_t>& out, const std::vector<uint8_t>& pixels, co
 
 }  // namespace
 
-TEST(ShowEntries, ReadBackByTheShowsReaders)
+TEST(ShowEntries, ReadBackAlikeByTheShowsReadersAndByFfmpeg)
 {
-    const ArchiveOnDisk archive(packArchive(showEntries()));
+    const Artwork art = generateArt();
+    const std::vector<ArchiveEntry> entries = encodeArt(art);
+    ASSERT_EQ(entries.size(), 15u);
+    const ArchiveOnDisk archive(packArchive(entries));
     ASSERT_EQ(archiveOpen(archive.name.c_str()), 0);
-    for (const PictureSource& source : pictureSources()) {
-        SCOPED_TRACE(source.name);
-        const Picture p = source.generate();
+    const bool ffmpeg = testing_support::haveProgram("ffmpeg");
+    auto decodedByFfmpeg = [&](size_t entry) {
+        return testing_support::ffmpegRgb(testing_support::writeTempFile(entries[entry].name, entries[entry].data));
+    };
+    for (size_t i = 0; i < art.pictures.size(); ++i) {
+        const Picture& p = art.pictures[i];
+        const char* name = pictureSources()[i].name;
+        SCOPED_TRACE(name);
         std::vector<uint8_t> pixels(p.pixels.size());
         Palette palette{};
-        pcxLoadPixels(pixels.data(), source.name, uint32_t(pixels.size()));
-        pcxReadPalette(palette, source.name);
+        pcxLoadPixels(pixels.data(), name, uint32_t(pixels.size()));
+        pcxReadPalette(palette, name);
         EXPECT_EQ(pixels, p.pixels);
         EXPECT_EQ(palette, p.palette);
+        if (ffmpeg) {
+            std::vector<uint8_t> expected;
+            appendRgb(expected, p.pixels, p.palette);
+            const auto decoded = decodedByFfmpeg(i);
+            ASSERT_TRUE(decoded.has_value());
+            EXPECT_TRUE(*decoded == expected);
+        }
     }
-    for (const AnimationSource& source : animationSources()) {
-        SCOPED_TRACE(source.name);
-        const Animation a = source.generate();
-        FlcAnimation* flc = flcOpen(source.name);
+    for (size_t i = 0; i < art.animations.size(); ++i) {
+        const Animation& a = art.animations[i];
+        const char* name = animationSources()[i].name;
+        SCOPED_TRACE(name);
+        FlcAnimation* flc = flcOpen(name);
         ASSERT_NE(flc, nullptr);
         EXPECT_EQ(flc->width, a.width);
         EXPECT_EQ(flc->height, a.height);
@@ -69,38 +85,21 @@ TEST(ShowEntries, ReadBackByTheShowsReaders)
         }
         EXPECT_EQ(flc->currentFrame, 0);  // wrapped: exactly frameTotal frames
         flcClose(flc);
+        if (ffmpeg) {
+            // ffmpeg also plays the ring frame, which leads back to the first picture.
+            std::vector<uint8_t> expected;
+            for (const std::vector<uint8_t>& frame : a.frames)
+                appendRgb(expected, frame, a.palette);
+            appendRgb(expected, a.frames.front(), a.palette);
+            const auto decoded = decodedByFfmpeg(art.pictures.size() + i);
+            ASSERT_TRUE(decoded.has_value());
+            EXPECT_EQ(decoded->size(), expected.size());
+            EXPECT_TRUE(*decoded == expected);
+        }
     }
     archiveClose(0);
-}
-
-TEST(ShowEntries, FfmpegDecodesEveryPictureAndEveryFrame)
-{
-    if (!testing_support::haveProgram("ffmpeg"))
-        GTEST_SKIP() << "ffmpeg not installed";
-    const std::vector<ArchiveEntry> entries = showEntries();
-    size_t i = 0;
-    for (const PictureSource& source : pictureSources()) {
-        SCOPED_TRACE(source.name);
-        const Picture p = source.generate();
-        std::vector<uint8_t> expected;
-        appendRgb(expected, p.pixels, p.palette);
-        const auto decoded = testing_support::ffmpegRgb(testing_support::writeTempFile(source.name, entries[i++].data));
-        ASSERT_TRUE(decoded.has_value());
-        EXPECT_TRUE(*decoded == expected);
-    }
-    for (const AnimationSource& source : animationSources()) {
-        SCOPED_TRACE(source.name);
-        const Animation a = source.generate();
-        // ffmpeg also plays the ring frame, which leads back to the first picture.
-        std::vector<uint8_t> expected;
-        for (const std::vector<uint8_t>& frame : a.frames)
-            appendRgb(expected, frame, a.palette);
-        appendRgb(expected, a.frames.front(), a.palette);
-        const auto decoded = testing_support::ffmpegRgb(testing_support::writeTempFile(source.name, entries[i++].data));
-        ASSERT_TRUE(decoded.has_value());
-        EXPECT_EQ(decoded->size(), expected.size());
-        EXPECT_TRUE(*decoded == expected);
-    }
+    if (!ffmpeg)
+        GTEST_SKIP() << "ffmpeg not installed: read back by the show's readers only";
 }
 
 TEST(ShowEntries, SameBytesOnEveryRun)

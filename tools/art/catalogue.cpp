@@ -28,6 +28,8 @@ const std::vector<AnimationSource>& animationSources()
     return sources;
 }
 
+namespace {
+
 std::vector<uint8_t> encodePicture(const Picture& picture)
 {
     return encodePcx(picture.width, picture.height, picture.pixels, picture.palette);
@@ -41,20 +43,37 @@ std::vector<uint8_t> encodeAnimation(const Animation& animation)
     return writer.finish();
 }
 
-std::vector<ArchiveEntry> showEntries()
+}  // namespace
+
+Artwork generateArt()
 {
     const auto& pictures = pictureSources();
     const auto& animations = animationSources();
     const int pictureCount = int(pictures.size());
-    std::vector<ArchiveEntry> entries(pictures.size() + animations.size());
-    // Every entry is made on its own, so they can be made side by side.
+    Artwork art{std::vector<Picture>(pictures.size(), Picture(0, 0)), std::vector<Animation>(animations.size())};
+    // Every generator works on its own, so they can run side by side.
+    parallelFor(pictureCount + int(animations.size()), [&](int i) {
+        if (i < pictureCount)
+            art.pictures[i] = pictures[i].generate();
+        else
+            art.animations[i - pictureCount] = animations[i - pictureCount].generate();
+    });
+    return art;
+}
+
+std::vector<ArchiveEntry> encodeArt(const Artwork& art)
+{
+    const int pictureCount = int(art.pictures.size());
+    std::vector<ArchiveEntry> entries(art.pictures.size() + art.animations.size());
     parallelFor(int(entries.size()), [&](int i) {
         if (i < pictureCount)
-            entries[i] = {pictures[i].name, encodePicture(pictures[i].generate())};
+            entries[i] = {pictureSources()[i].name, encodePicture(art.pictures[i])};
         else
-            entries[i] = {animations[i - pictureCount].name, encodeAnimation(animations[i - pictureCount].generate())};
+            entries[i] = {animationSources()[i - pictureCount].name, encodeAnimation(art.animations[i - pictureCount])};
     });
     return entries;
 }
+
+std::vector<ArchiveEntry> showEntries() { return encodeArt(generateArt()); }
 
 }  // namespace art

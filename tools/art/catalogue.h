@@ -24,10 +24,15 @@ struct AnimationSource {
 const std::vector<PictureSource>& pictureSources();
 const std::vector<AnimationSource>& animationSources();
 
-std::vector<uint8_t> encodePicture(const Picture& picture);
-std::vector<uint8_t> encodeAnimation(const Animation& animation);
+// Everything the generators make, in the order of the two source lists.
+struct Artwork {
+    std::vector<Picture> pictures;
+    std::vector<Animation> animations;
+};
 
-// All fifteen entries, generated and encoded (PCX or FLC); the pictures first, then the animations.
-std::vector<ArchiveEntry> showEntries();
+Artwork generateArt();
+// The fifteen entries as the archive stores them, PCX and FLC: the pictures, then the animations.
+std::vector<ArchiveEntry> encodeArt(const Artwork& art);
+std::vector<ArchiveEntry> showEntries();  // encodeArt(generateArt())
 
 }  // namespace art

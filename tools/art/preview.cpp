@@ -7,7 +7,6 @@
 
 #include "art/catalogue.h"
 #include "art/font.h"
-#include "art/generators.h"
 #include "platform/png_writer.h"
 #include "scenes/rings.h"
 #include "scenes/smoke.h"
@@ -210,16 +209,24 @@ bool writeSheet(const std::string& path, const std::vector<Panel>& panels)
 
 bool writeContactSheet(const std::string& path)
 {
+    const Artwork art = generateArt();
+    auto pictureNamed = [&](const std::string& name) -> const Picture& {
+        size_t i = 0;
+        while (pictureSources()[i].name != name)
+            ++i;
+        return art.pictures[i];
+    };
     std::vector<Panel> panels;
-    for (const PictureSource& source : pictureSources()) {
-        const Picture p = source.generate();
-        const std::string name = source.name;
+    for (size_t i = 0; i < art.pictures.size(); ++i) {
+        const Picture& p = art.pictures[i];
+        const std::string name = pictureSources()[i].name;
         if (name == "loader.pcx") {
             panels.push_back(loaderPanel(p));
         } else if (name == "tub.pcx" || name == "krid.pcx") {
             panels.push_back(tiledPanel(name + " tiled 2x2", p));
         } else {
-            const int scale = p.width <= 128 && p.height <= 164 ? 2 : 1;
+            // Small pictures twice as large; the dot sprites three times.
+            const int scale = p.height <= 10 ? 3 : p.width <= 128 && p.height <= 164 ? 2 : 1;
             panels.push_back(picturePanel(name, p, scale));
         }
         panels.push_back(palettePanel("palette", p.palette));
@@ -227,19 +234,17 @@ bool writeContactSheet(const std::string& path)
             panels.push_back(smokePanel(p));
         if (name == "greippi.pcx")
             panels.push_back(revealPanel(p));
-        if (name == "glimbk.pcx") {
-            const Picture large = zoomPicture();
+        if (name == "glimbk.pcx")
             for (int zoom : {0, 20, 60, 100})
-                panels.push_back(zoomPanel(large, p, zoom));
-        }
+                panels.push_back(zoomPanel(pictureNamed("glimso.pcx"), p, zoom));
         if (name == "ympyrb.pcx")
             for (Panel& panel : ringsPanels(p))
                 panels.push_back(std::move(panel));
     }
-    for (const AnimationSource& source : animationSources()) {
-        const Animation a = source.generate();
+    for (size_t i = 0; i < art.animations.size(); ++i) {
+        const Animation& a = art.animations[i];
         const bool small = a.width <= 64;
-        panels.push_back(framesPanel(source.name, a, small ? 8 : 4, small ? 2 : 2));
+        panels.push_back(framesPanel(animationSources()[i].name, a, small ? 8 : 4, 2));
         panels.push_back(palettePanel("palette", a.palette));
     }
     return writeSheet(path, panels);
