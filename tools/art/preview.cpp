@@ -1,8 +1,6 @@
 #include "art/preview.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <png.h>
 #include <vector>
 
 #include "art/catalogue.h"
@@ -149,29 +147,6 @@ Panel framesPanel(const std::string& title, const Animation& animation, int coun
     return picturePanel(title + ", every " + std::to_string(step) + "th frame", strip, scale);
 }
 
-bool writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rgb.data() + size_t(y) * width * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
-
 // Panels in rows, left to right, each row as tall as its tallest panel.
 bool writeSheet(const std::string& path, const std::vector<Panel>& panels)
 {
@@ -202,7 +177,7 @@ bool writeSheet(const std::string& path, const std::vector<Panel>& panels)
             std::copy_n(p.rgb.begin() + size_t(py) * p.width * 3, p.width * 3,
                         sheet.begin() + (size_t(places[i].y + titleHeight + py) * sheetWidth + places[i].x) * 3);
     }
-    return writeRgbPng(path, sheetWidth, height, sheet);
+    return platform::writeRgbPng(path, sheetWidth, height, sheet.data());
 }
 
 }  // namespace
