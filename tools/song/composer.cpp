@@ -2,6 +2,8 @@
 // accents on the rows the scenes react to.
 #include "composer.h"
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "score.h"
@@ -25,23 +27,45 @@ constexpr Progression lift{F, G, Em, Am};
 constexpr Progression cadence{F, E, Am, Am};
 constexpr Progression coda{Am, F, Am, Am};
 
-// The melodies, one position (four bars) each.
-constexpr const char* themeA =
-    "E5:3 D5:3 C5:2 D5:2 E5:6 | F5:3 E5:3 C5:2 A4:8 | E5:3 D5:3 C5:2 D5:2 G5:6 | D5:3 B4:3 G4:2 B4:4 C5:2 D5:2";
-constexpr const char* themeA2 =
-    "E5:3 D5:3 C5:2 D5:2 E5:6 | F5:3 E5:3 F5:2 A5:8 | G5:3 F5:3 E5:2 D5:2 C5:6 | D5:6 E5:2 D5:4 B4:4";
-constexpr const char* themeAOpening = "E5:3 D5:3 C5:2 D5:2 E5:6 | F5:3 E5:3 C5:2 A4:8";
-constexpr const char* themeAClosing = "E5:3 D5:3 C5:2 D5:2 G5:6 | D5:3 B4:3 G4:2 B4:4 C5:2 D5:2";
-constexpr const char* themeALate = "F5:3 E5:3 C5:2 A4:8 | E5:3 D5:3 C5:2 D5:2 G5:6 | D5:3 B4:3 G4:2 B4:4 C5:2 D5:2";
-constexpr const char* themeB = "F5:6 E5:2 D5:4 A4:4 | C5:6 B4:2 A4:4 E5:4 | A5:6 G5:2 F5:4 C5:4 | B4:6 C5:2 B4:4 G#4:4";
-constexpr const char* themeB2 =
-    "F5:6 E5:2 D5:4 A5:4 | E5:6 D5:2 C5:4 E5:4 | A5:6 G5:2 F5:4 A5:4 | G#5:6 E5:2 D5:4 B4:4";
-constexpr const char* themeC = "A5:8 G5:4 F5:4 | G5:8 D5:4 B4:4 | B4:6 E5:6 G5:4 | A5:12 -:4";
-constexpr const char* themeC2 = "A5:8 C6:4 A5:4 | B5:8 G5:4 D5:4 | E5:6 G5:6 B5:4 | A5:16";
-// The ball scene's answers fill the last bar, so the lead leaves it after one note.
-constexpr const char* ballsA = "E5:3 D5:3 C5:2 D5:2 E5:6 | F5:3 E5:3 C5:2 A4:8 | E5:3 D5:3 C5:2 D5:2 G5:6 | D5:3 -:13";
-constexpr const char* ballsA2 = "E5:3 D5:3 C5:2 D5:2 E5:6 | F5:3 E5:3 F5:2 A5:8 | G5:3 F5:3 E5:2 D5:2 C5:6 | D5:3 -:13";
+// The melodies, one bar each ("note:rows"), joined into lines with bars().
+// Theme A: a 3 + 3 + 2 figure around E over the verse, and its answer.
+constexpr const char* a1 = "E5:3 D5:3 C5:2 D5:2 E5:6";
+constexpr const char* a2 = "F5:3 E5:3 C5:2 A4:8";
+constexpr const char* a3 = "E5:3 D5:3 C5:2 D5:2 G5:6";
+constexpr const char* a4 = "D5:3 B4:3 G4:2 B4:4 C5:2 D5:2";
+constexpr const char* answer2 = "F5:3 E5:3 F5:2 A5:8";
+constexpr const char* answer3 = "G5:3 F5:3 E5:2 D5:2 C5:6";
+constexpr const char* answer4 = "D5:6 E5:2 D5:4 B4:4";
+// In the ball scene stabs and toms answer in the last bar, so the lead leaves it after one note.
+constexpr const char* leaveToTheBalls = "D5:3 -:13";
+// Theme B: a falling line over the bridge that leans on G sharp.
+constexpr const char* b1 = "F5:6 E5:2 D5:4 A4:4";
+constexpr const char* b2 = "C5:6 B4:2 A4:4 E5:4";
+constexpr const char* b3 = "A5:6 G5:2 F5:4 C5:4";
+constexpr const char* b4 = "B4:6 C5:2 B4:4 G#4:4";
+constexpr const char* bHigh1 = "F5:6 E5:2 D5:4 A5:4";
+constexpr const char* bHigh2 = "E5:6 D5:2 C5:4 E5:4";
+constexpr const char* bHigh3 = "A5:6 G5:2 F5:4 A5:4";
+constexpr const char* bHigh4 = "G#5:6 E5:2 D5:4 B4:4";
+// Theme C: long notes over the lift.
+constexpr const char* c1 = "A5:8 G5:4 F5:4";
+constexpr const char* c2 = "G5:8 D5:4 B4:4";
+constexpr const char* c3 = "B4:6 E5:6 G5:4";
+constexpr const char* c4 = "A5:12 -:4";
+constexpr const char* cHigh1 = "A5:8 C6:4 A5:4";
+constexpr const char* cHigh2 = "B5:8 G5:4 D5:4";
+constexpr const char* cHigh3 = "E5:6 G5:6 B5:4";
+constexpr const char* cHigh4 = "A5:16";
+// The cadence: F, E, and A minor from row 32.
 constexpr const char* finale = "A5:8 G5:4 F5:4 | G#5:6 A5:2 B5:8 | A5:32";
+
+std::string bars(std::initializer_list<const char*> list)
+{
+    std::string line;
+    for (const char* bar : list)
+        line += (line.empty() ? "" : " | ") + std::string(bar);
+    return line;
+}
 
 // Groove lines, one character per row of a beat or a bar.
 constexpr const char* fourOnTheFloor = "x...";
@@ -154,7 +178,7 @@ private:
         for (int v = 0; v < 3; ++v)
             score.fade(p, padChannel + v, 0, 15, 4, padVolume + 4);
         score.arpeggio(p, verse, 2, arpVolume);
-        score.melody(p, 32, leadChannel, pluck, themeAClosing, arpVolume + 8);
+        score.melody(p, 32, leadChannel, pluck, bars({a3, a4}), arpVolume + 8);
         riserInto(p, 48);
     }
 
@@ -233,8 +257,8 @@ private:
             band(p, verse, true);
             score.arpeggio(p, verse, 2, arpVolume - 4);
         }
-        score.lead(first, themeA, leadVolume);
-        score.lead(second, themeA2, leadVolume);
+        score.lead(first, bars({a1, a2, a3, a4}), leadVolume);
+        score.lead(second, bars({a1, answer2, answer3, answer4}), leadVolume);
         score.roll(second, snareChannel, snare, 60, 63, 1, 36, 54);
     }
 
@@ -257,7 +281,7 @@ private:
 
         band(second, bridge, false, drivingBass);
         groove(second, true, 32);
-        score.lead(second, themeB, leadVolume);
+        score.lead(second, bars({b1, b2, b3, b4}), leadVolume);
         score.hit(second, 32, crashChannel, crash, crashVolume);
         score.arpeggio(second, bridge, 1, arpVolume - 6, 2, 3);
     }
@@ -269,10 +293,12 @@ private:
         sceneStart(first, Am);
         for (int p : {first, second})
             band(p, verse, true);
-        score.lead(first, themeA, leadVolume);
-        score.melody(first, 0, arpChannel, pluck, themeA, arpVolume + 4, 12);
-        score.lead(second, themeA2, leadVolume);
-        score.melody(second, 0, arpChannel, pluck, themeA2, arpVolume + 4, 12);
+        const std::string theme = bars({a1, a2, a3, a4});
+        const std::string answer = bars({a1, answer2, answer3, answer4});
+        score.lead(first, theme, leadVolume);
+        score.melody(first, 0, arpChannel, pluck, theme, arpVolume + 4, 12);
+        score.lead(second, answer, leadVolume);
+        score.melody(second, 0, arpChannel, pluck, answer, arpVolume + 4, 12);
         score.roll(second, snareChannel, snare, 54, 63, 1, 30, 64);
         score.roll(second, tomChannel, tom, 56, 63, 2, 30, 50);
     }
@@ -287,8 +313,8 @@ private:
             score.drums(p, snareChannel, snare, ghostNotes, snareVolume);
             score.arpeggio(p, bridge, 2, arpVolume - 4);
         }
-        score.lead(first, themeB, leadVolume);
-        score.lead(second, themeB2, leadVolume);
+        score.lead(first, bars({b1, b2, b3, b4}), leadVolume);
+        score.lead(second, bars({bHigh1, bHigh2, bHigh3, bHigh4}), leadVolume);
         score.roll(second, snareChannel, snare, 56, 63, 1, 30, 56);
     }
 
@@ -308,8 +334,8 @@ private:
             score.stabs(p, 62, G, stabVolume + 8);
             score.hit(p, 62, crashChannel, crash, crashVolume - 10);
         }
-        score.lead(first, ballsA, leadVolume);
-        score.lead(second, ballsA2, leadVolume);
+        score.lead(first, bars({a1, a2, a3, leaveToTheBalls}), leadVolume);
+        score.lead(second, bars({a1, answer2, answer3, leaveToTheBalls}), leadVolume);
     }
 
     // The grid snaps back on every beat: a lift to the relative major in half time, with sixteenth
@@ -328,8 +354,8 @@ private:
             score.bassLine(p, lift, offbeatBass, bassVolume);
             score.arpeggio(p, lift, 1, arpVolume - 4);
         }
-        score.lead(first, themeC, leadVolume);
-        score.lead(second, themeC2, leadVolume);
+        score.lead(first, bars({c1, c2, c3, c4}), leadVolume);
+        score.lead(second, bars({cHigh1, cHigh2, cHigh3, cHigh4}), leadVolume);
         score.roll(second, snareChannel, snare, 56, 63, 1, 30, 56);
     }
 
@@ -341,12 +367,13 @@ private:
         score.hit(first, 16, crashChannel, crash, crashVolume);
         score.stabs(first, 16, F, stabVolume + 4);
         band(first, verse, true, tresillo, 1);
-        score.melody(first, 16, leadChannel, lead, themeALate, leadVolume);
-        score.melody(first, 19, echoChannel, lead, themeALate, leadVolume * 2 / 5);
+        const std::string late = bars({a2, a3, a4});
+        score.melody(first, 16, leadChannel, lead, late, leadVolume);
+        score.melody(first, 19, echoChannel, lead, late, leadVolume * 2 / 5);
         score.arpeggio(first, verse, 2, arpVolume - 4, 1);
 
         band(second, verse, true);
-        score.lead(second, themeA2, leadVolume);
+        score.lead(second, bars({a1, answer2, answer3, answer4}), leadVolume);
         score.arpeggio(second, verse, 1, arpVolume - 6);
         score.roll(second, snareChannel, snare, 56, 63, 1, 30, 56);
     }
@@ -356,7 +383,8 @@ private:
     void animation(int first, int last)
     {
         const Progression chords[] = {bridge, verse, lift};
-        const char* tunes[] = {themeB2, themeA2, themeC2};
+        const std::string tunes[] = {bars({bHigh1, bHigh2, bHigh3, bHigh4}), bars({a1, answer2, answer3, answer4}),
+                                     bars({cHigh1, cHigh2, cHigh3, cHigh4})};
         for (int p = first; p < last; ++p) {
             const size_t i = static_cast<size_t>(p - first);
             band(p, chords[i], true, i == 0 ? drivingBass : tresillo);
@@ -396,7 +424,7 @@ private:
     {
         score.pads(p, coda, padVolume, false, 0, 2);
         score.arpeggio(p, coda, 2, arpVolume - 4, 0, 1);
-        score.melody(p, 0, leadChannel, pluck, themeAOpening, arpVolume + 6);
+        score.melody(p, 0, leadChannel, pluck, bars({a1, a2}), arpVolume + 6);
         score.hit(p, 32, crashChannel, crash, crashVolume - 16);
         for (int v = 0; v < 3; ++v)
             score.note(p, 32, stabChannel + v, pluck, Am.voices[static_cast<size_t>(v)] + 12, arpVolume + 4);
