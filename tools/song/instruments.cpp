@@ -241,9 +241,8 @@ S3mSample makeBass()
         const double t = static_cast<double>(i) / toneRate;
         const double fc = cutoff(t);
         double v = 0.7 * std::sin(2 * pi * f0 * t);  // sub
-        // Half a cycle on, the saw starts mid-ramp rather than on its jump, so notes do not click.
         for (int h = 1; h * f0 < 7000; ++h)
-            v += std::sin(h * (2 * pi * f0 * t + pi)) / h * lowPass(h * f0, fc);
+            v += std::sin(2 * pi * h * f0 * t) / h * lowPass(h * f0, fc);
         const double env = 0.75 + 0.25 * std::exp(-std::min(t, settle) / 0.15);
         s[i] = v * env * std::min(1.0, t / 0.002);
     }
