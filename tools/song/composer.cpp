@@ -137,9 +137,9 @@ private:
             score.drums(p, hatChannel, openHat, openOffbeat, hatVolume, firstRow, lastRow);
     }
 
-    void clapOnBackbeat(int p, int firstRow = 0)
+    void clapOnBackbeat(int p, int firstRow = 0, int lastRow = 63)
     {
-        score.drums(p, tomChannel, clap, backbeat, clapVolume, firstRow);
+        score.drums(p, tomChannel, clap, backbeat, clapVolume, firstRow, lastRow);
     }
 
     // Drums, clap, the pumping pad and the bass over a progression, from firstBar on.
@@ -284,6 +284,8 @@ private:
         score.lead(second, bars({b1, b2, b3, b4}), leadVolume);
         score.hit(second, 32, crashChannel, crash, crashVolume);
         score.arpeggio(second, bridge, 1, arpVolume - 6, 2, 3);
+        riserInto(second, 48);
+        score.roll(second, snareChannel, snare, 56, 63, 1, 30, 56);
     }
 
     // The fire flashes on every beat; the pluck doubles the theme an octave up, and from row 54 of
@@ -394,10 +396,12 @@ private:
         sceneStart(first, Dm);
         score.hit(first + 1, 0, crashChannel, crash, crashVolume);
         score.hit(first + 2, 0, crashChannel, crash, crashVolume);
+        score.roll(first + 1, snareChannel, snare, 60, 63, 1, 36, 54);
+        riserInto(first + 1, 48);
 
         sceneStart(last, F);
         groove(last, true, 0, 23);
-        clapOnBackbeat(last);
+        clapOnBackbeat(last, 0, 23);
         score.drums(last, kickChannel, kick, fourOnTheFloor, kickVolume, 24, 31);
         score.roll(last, snareChannel, snare, 24, 31, 1, 30, 62);
         score.roll(last, tomChannel, tom, 24, 31, 2, 30, 50);
