@@ -4,9 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "art/detmath.h"
+
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using art::pi;
 constexpr double middleC = 261.6255653005986;  // Hz of MIDI key 60
 constexpr int drumRate = 44100;
 constexpr int toneRate = 22050;
@@ -36,7 +38,8 @@ public:
     };
     Out run(double x, double cutoff, double q, double rate)
     {
-        const double g = std::tan(pi * std::min(cutoff, 0.45 * rate) / rate);
+        const double w = pi * std::min(cutoff, 0.45 * rate) / rate;
+        const double g = art::sine(w) / art::cosine(w);
         const double k = 1.0 / q;
         const double a1 = 1.0 / (1.0 + g * (g + k));
         const double v3 = x - ic2;
@@ -51,6 +54,13 @@ private:
     double ic1 = 0;
     double ic2 = 0;
 };
+
+// tanh, as a gentle saturation.
+double softClip(double x)
+{
+    const double e = art::exponential(2 * x);
+    return (e - 1) / (e + 1);
+}
 
 // Magnitude of a second-order low-pass at frequency f: the tone samples shape their partials
 // with it instead of filtering, so that loops stay exactly periodic.
@@ -111,8 +121,8 @@ public:
     Sweep(double start, double end, double tau, int rate) : start(start), end(end), tau(tau), rate(rate) {}
     double next(double t)
     {
-        const double v = std::sin(phase);
-        phase += 2 * pi * (end + (start - end) * std::exp(-t / tau)) / rate;
+        const double v = art::sine(phase);
+        phase += 2 * pi * (end + (start - end) * art::exponential(-t / tau)) / rate;
         return v;
     }
 
@@ -128,9 +138,9 @@ S3mSample makeKick()
     Noise noise(1);
     Filter click;
     Signal s = render(0.38, drumRate, [&](double t) {
-        const double b = body.next(t) * std::exp(-t / 0.3) * std::min(1.0, t / 0.0005);
-        const double c = click.run(noise.next(), 3000, 0.7, drumRate).low * std::exp(-t / 0.003);
-        return std::tanh(1.8 * (b + 0.5 * c));
+        const double b = body.next(t) * art::exponential(-t / 0.3) * std::min(1.0, t / 0.0005);
+        const double c = click.run(noise.next(), 3000, 0.7, drumRate).low * art::exponential(-t / 0.003);
+        return softClip(1.8 * (b + 0.5 * c));
     });
     fadeOut(s, drumRate, 0.03);
     return toSample("kick", "KICK.RAW", s, drumRate);
@@ -142,8 +152,8 @@ S3mSample makeSnare()
     Noise noise(2);
     Filter band;
     Signal s = render(0.3, drumRate, [&](double t) {
-        const double tone = low.next(t) * std::exp(-t / 0.08) + 0.4 * std::sin(2 * pi * 330 * t) * std::exp(-t / 0.05);
-        const double n = band.run(noise.next(), 4200, 0.6, drumRate).band * std::exp(-t / 0.15);
+        const double tone = low.next(t) * art::exponential(-t / 0.08) + 0.4 * art::sine(2 * pi * 330 * t) * art::exponential(-t / 0.05);
+        const double n = band.run(noise.next(), 4200, 0.6, drumRate).band * art::exponential(-t / 0.15);
         return std::min(1.0, t / 0.0008) * (0.55 * tone + 1.4 * n);
     });
     fadeOut(s, drumRate, 0.03);
@@ -158,9 +168,9 @@ S3mSample makeClap()
         double env = 0;
         for (double start : {0.0, 0.009, 0.018})
             if (t >= start)
-                env = std::max(env, std::exp(-(t - start) / 0.004));
+                env = std::max(env, art::exponential(-(t - start) / 0.004));
         if (t >= 0.026)
-            env = std::max(env, 0.8 * std::exp(-(t - 0.026) / 0.1));
+            env = std::max(env, 0.8 * art::exponential(-(t - 0.026) / 0.1));
         return env * band.run(noise.next(), 1300, 0.8, drumRate).band;
     });
     fadeOut(s, drumRate, 0.03);
@@ -177,10 +187,10 @@ Signal metal(double seconds, int rate, double tau, double pitch, uint32_t seed, 
     return render(seconds, rate, [&](double t) {
         double m = 0;
         for (double f : partials)
-            m += std::sin(2 * pi * f * pitch * t) > 0 ? 1.0 : -1.0;
+            m += art::sine(2 * pi * f * pitch * t) > 0 ? 1.0 : -1.0;
         const double x = 0.12 * m + noise.next();
         const double h = high.run(x, cutoff, 0.7, rate).high;
-        return air.run(h, 0.42 * rate, 0.7, rate).low * std::exp(-t / tau) * std::min(1.0, t / 0.001);
+        return air.run(h, 0.42 * rate, 0.7, rate).low * art::exponential(-t / tau) * std::min(1.0, t / 0.001);
     });
 }
 
@@ -214,7 +224,7 @@ S3mSample makeTom()
     Sweep body(middleC / 2 * 1.6, middleC / 2, 0.05, toneRate);
     Noise noise(8);
     Signal s = render(0.5, toneRate, [&](double t) {
-        return (body.next(t) + 0.25 * noise.next() * std::exp(-t / 0.008)) * std::exp(-t / 0.2) *
+        return (body.next(t) + 0.25 * noise.next() * art::exponential(-t / 0.008)) * art::exponential(-t / 0.2) *
                std::min(1.0, t / 0.001);
     });
     fadeOut(s, toneRate, 0.05);
@@ -234,16 +244,16 @@ S3mSample makeBass()
     constexpr int period = 337;  // samples per cycle, so the loop is one cycle
     const double f0 = static_cast<double>(toneRate) / period;
     const double settle = 0.45;
-    auto cutoff = [&](double t) { return 230 + 1900 * std::exp(-std::min(t, settle) / 0.09); };
+    auto cutoff = [&](double t) { return 230 + 1900 * art::exponential(-std::min(t, settle) / 0.09); };
     const size_t loopStart = static_cast<size_t>(settle * toneRate);
     Signal s(loopStart + period);
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / toneRate;
         const double fc = cutoff(t);
-        double v = 0.7 * std::sin(2 * pi * f0 * t);  // sub
+        double v = 0.7 * art::sine(2 * pi * f0 * t);  // sub
         for (int h = 1; h * f0 < 7000; ++h)
-            v += std::sin(2 * pi * h * f0 * t) / h * lowPass(h * f0, fc);
-        const double env = 0.75 + 0.25 * std::exp(-std::min(t, settle) / 0.15);
+            v += art::sine(2 * pi * h * f0 * t) / h * lowPass(h * f0, fc);
+        const double env = 0.75 + 0.25 * art::exponential(-std::min(t, settle) / 0.15);
         s[i] = v * env * std::min(1.0, t / 0.002);
     }
     return looped(toSample("bass", "BASS.RAW", s, c2spdFor(toneRate, f0, middleC / 4)), loopStart);
@@ -271,7 +281,7 @@ S3mSample makePad()
     Signal s = render(attack + 2.0, toneRate, [&](double t) {
         double v = 0;
         for (const Partial& p : partials)
-            v += p.amplitude * std::sin(2 * pi * p.hertz * t + p.phase);
+            v += p.amplitude * art::sine(2 * pi * p.hertz * t + p.phase);
         const double rise = std::min(1.0, t / attack);
         return v * rise * rise;
     });
@@ -285,10 +295,10 @@ S3mSample makeLead()
     const double vibratoStart = 0.25, loopStart = 0.5;
     Signal s = render(loopStart + 1.0, toneRate, [&](double t) {
         const double depth = std::clamp((t - vibratoStart) / (loopStart - vibratoStart), 0.0, 1.0);
-        const double wobble = depth * std::sin(2 * pi * 5 * t) * 0.9 / 5;  // about +-0.9 Hz
+        const double wobble = depth * art::sine(2 * pi * 5 * t) * 0.9 / 5;  // about +-0.9 Hz
         double v = 0;
         for (const Partial& p : partials)
-            v += p.amplitude * std::sin(2 * pi * p.hertz * t + p.phase + wobble * p.hertz / 262.0 * 2 * pi);
+            v += p.amplitude * art::sine(2 * pi * p.hertz * t + p.phase + wobble * p.hertz / 262.0 * 2 * pi);
         return v * std::min(1.0, t / 0.004);
     });
     return looped(toSample("lead", "LEAD.RAW", s, c2spdFor(toneRate, 262.5, middleC)),
@@ -300,7 +310,7 @@ S3mSample makePluck()
     Signal s = render(0.8, toneRate, [&](double t) {
         double v = 0;
         for (int h = 1; h * middleC < 9000; ++h)
-            v += std::sin(2 * pi * h * middleC * t) / std::pow(h, 1.3) * std::exp(-t * (2.0 + 1.2 * h));
+            v += art::sine(2 * pi * h * middleC * t) / art::power(h, 1.3) * art::exponential(-t * (2.0 + 1.2 * h));
         return v * std::min(1.0, t / 0.002);
     });
     fadeOut(s, toneRate, 0.05);
@@ -315,13 +325,13 @@ S3mSample makeStab()
     for (size_t i = 0; i < 64; ++i)
         phases.push_back(pi * (noise.next() + 1));
     Signal s = render(0.6, toneRate, [&](double t) {
-        const double fc = 700 + 5200 * std::exp(-t / 0.08);
+        const double fc = 700 + 5200 * art::exponential(-t / 0.08);
         double v = 0;
         size_t k = 0;
         for (double f : hertz)
             for (int h = 1; h * f < 9000; ++h)
-                v += std::sin(2 * pi * h * f * t + phases[k++ % phases.size()]) / h * lowPass(h * f, fc);
-        return v * std::exp(-t / 0.3) * std::min(1.0, t / 0.003);
+                v += art::sine(2 * pi * h * f * t + phases[k++ % phases.size()]) / h * lowPass(h * f, fc);
+        return v * art::exponential(-t / 0.3) * std::min(1.0, t / 0.003);
     });
     fadeOut(s, toneRate, 0.05);
     return toSample("stab", "STAB.RAW", s, toneRate);
@@ -335,7 +345,7 @@ S3mSample makeRiser()
     Filter band;
     Signal s = render(length, toneRate, [&](double t) {
         const double x = t / length;
-        const double cutoff = 300 * std::pow(30.0, x);
+        const double cutoff = 300 * art::power(30.0, x);
         return band.run(noise.next(), cutoff, 2.5, toneRate).band * (0.05 + x * x);
     });
     fadeOut(s, toneRate, 0.02);
