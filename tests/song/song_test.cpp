@@ -111,8 +111,8 @@ TEST(Song, AccentsStandOnTheSyncRows)
         EXPECT_TRUE(s.strikes({10, row}, {"snare"})) << "10/" << row;
 }
 
-// A loop that does not join up clicks on every turn: the step from its end back to its start must
-// be no larger than the steps inside it.
+// A loop that does not join up clicks on every turn: across the turn from its end back to its start
+// the waveform must bend no more sharply (second difference) than anywhere inside it.
 TEST(Song, LoopsJoinSmoothly)
 {
     LoadedSong s;
@@ -124,10 +124,13 @@ TEST(Song, LoopsJoinSmoothly)
         ++looped;
         ASSERT_TRUE(x.flg & XMP_SAMPLE_16BIT) << x.name;
         const auto* d = reinterpret_cast<const int16_t*>(x.data);
+        auto bend = [](int before, int at, int after) { return std::abs(after - 2 * at + before); };
         int largest = 0;
-        for (int k = x.lps; k + 1 < x.lpe; ++k)
-            largest = std::max(largest, std::abs(d[k + 1] - d[k]));
-        EXPECT_LE(std::abs(d[x.lps] - d[x.lpe - 1]), largest + 1) << s.mod->xxi[i].name;
+        for (int k = x.lps + 1; k + 1 < x.lpe; ++k)
+            largest = std::max(largest, bend(d[k - 1], d[k], d[k + 1]));
+        const int first = x.lps, last = x.lpe - 1;
+        EXPECT_LE(bend(d[last - 1], d[last], d[first]), largest) << s.mod->xxi[i].name;
+        EXPECT_LE(bend(d[last], d[first], d[first + 1]), largest) << s.mod->xxi[i].name;
     }
     EXPECT_GE(looped, 3);  // bass, pad, lead
 }
