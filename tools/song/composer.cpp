@@ -28,13 +28,14 @@ constexpr Progression cadence{F, E, Am, Am};
 constexpr Progression coda{Am, F, Am, Am};
 
 // The melodies, one bar each ("note:rows"), joined into lines with bars().
-// Theme A: a 3 + 3 + 2 figure around E over the verse, and its answer.
-constexpr const char* a1 = "E5:3 D5:3 C5:2 D5:2 E5:6";
+// Theme A: a 3 + 3 + 2 figure falling from E and leaping back up, over the verse, and its
+// answer. Beats 1 and 3 land on chord tones; the figure's second note hangs over beat 2.
+constexpr const char* a1 = "E5:3 D5:3 C5:2 E5:2 A5:6";
 constexpr const char* a2 = "F5:3 E5:3 C5:2 A4:8";
-constexpr const char* a3 = "E5:3 D5:3 C5:2 D5:2 G5:6";
-constexpr const char* a4 = "D5:3 B4:3 G4:2 B4:4 C5:2 D5:2";
+constexpr const char* a3 = "E5:3 D5:3 C5:2 E5:2 G5:6";
+constexpr const char* a4 = "D5:3 B4:3 G4:2 B4:4 D5:4";
 constexpr const char* answer2 = "F5:3 E5:3 F5:2 A5:8";
-constexpr const char* answer3 = "G5:3 F5:3 E5:2 D5:2 C5:6";
+constexpr const char* answer3 = "G5:3 F5:3 E5:4 D5:2 C5:4";
 constexpr const char* answer4 = "D5:6 E5:2 D5:4 B4:4";
 // In the ball scene stabs and toms answer in the last bar, so the lead leaves it after one note.
 constexpr const char* leaveToTheBalls = "D5:3 -:13";
@@ -48,7 +49,7 @@ constexpr const char* bHigh2 = "E5:6 D5:2 C5:4 E5:4";
 constexpr const char* bHigh3 = "A5:6 G5:2 F5:4 A5:4";
 constexpr const char* bHigh4 = "G#5:6 E5:2 D5:4 B4:4";
 // Theme C: long notes over the lift.
-constexpr const char* c1 = "A5:8 G5:4 F5:4";
+constexpr const char* c1 = "A5:6 G5:2 F5:8";
 constexpr const char* c2 = "G5:8 D5:4 B4:4";
 constexpr const char* c3 = "B4:6 E5:6 G5:4";
 constexpr const char* c4 = "A5:12 -:4";
@@ -57,7 +58,7 @@ constexpr const char* cHigh2 = "B5:8 G5:4 D5:4";
 constexpr const char* cHigh3 = "E5:6 G5:6 B5:4";
 constexpr const char* cHigh4 = "A5:16";
 // The cadence: F, E, and A minor from row 32.
-constexpr const char* finale = "A5:8 G5:4 F5:4 | G#5:6 A5:2 B5:8 | A5:32";
+constexpr const char* finale = "A5:6 G5:2 F5:4 A5:4 | G#5:6 A5:2 B5:8 | A5:32";
 
 std::string bars(std::initializer_list<const char*> list)
 {
@@ -405,9 +406,10 @@ private:
         score.drums(last, kickChannel, kick, fourOnTheFloor, kickVolume, 24, 31);
         score.roll(last, snareChannel, snare, 24, 31, 1, 30, 62);
         score.roll(last, tomChannel, tom, 24, 31, 2, 30, 50);
-        score.pads(last, cadence, padVolume + 4, false, 0, 2);
+        score.pads(last, cadence, padVolume, true, 0, 1);
+        score.pads(last, cadence, padVolume + 4, false, 2, 2);
         score.bassLine(last, cadence, tresillo, bassVolume, 0, 1);
-        score.lead(last, finale, leadVolume + 4);
+        score.lead(last, finale, leadVolume);
         score.melody(last, 0, arpChannel, pluck, finale, arpVolume + 2, 12);
 
         // The resolution, left to ring out.
@@ -418,8 +420,8 @@ private:
         for (int v = 0; v < 3; ++v)
             score.fade(last, padChannel + v, 33, 63, padVolume + 4, 4);
         score.fade(last, bassChannel, 33, 63, bassVolume, 0);
-        score.fade(last, leadChannel, 33, 63, leadVolume + 4, 0);
-        score.fade(last, echoChannel, 36, 63, (leadVolume + 4) * 2 / 5, 0);
+        score.fade(last, leadChannel, 33, 63, leadVolume, 0);
+        score.fade(last, echoChannel, 36, 63, (leadVolume) * 2 / 5, 0);
     }
 
     // A quiet coda for whoever listens on: the opening arpeggio and the theme's first bars on the
