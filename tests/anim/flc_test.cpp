@@ -8,7 +8,7 @@
 #include "flc_chunks.h"
 #include "flc_writer.h"
 #include "samples.h"
-#include "writers/external_decoder.h"
+#include "writers/test_files.h"
 
 namespace {
 
@@ -202,6 +202,152 @@ TEST(FlcPlayer, OpensThroughTheArchiveOrNotAtAll)
     EXPECT_EQ(flcOpen("no-such.flc"), nullptr);
     flcNextFrame(nullptr);
     flcClose(nullptr);
+}
+
+// Damaged files: every case opens and plays without leaving its buffers (the sanitizer build checks
+// the accesses); each shows the result chosen for its kind of damage.
+
+Bytes withLong(Bytes file, size_t at, uint32_t value)
+{
+    for (int k = 0; k < 4; ++k)
+        file[at + k] = static_cast<uint8_t>(value >> (8 * k));
+    return file;
+}
+
+TEST(FlcDamage, HeadersWithoutAUsablePictureOpenAsNoAnimation)
+{
+    const Bytes good = file(4, 2, 1, {frame({copyChunk(ramp(8))})});
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{"width 0", 0, 2}, Case{"negative height", 4, -2}, Case{"over 16 MB", 32767, 32767}}) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = good;
+        damaged[8] = static_cast<uint8_t>(c.width);
+        damaged[9] = static_cast<uint8_t>(c.width >> 8);
+        damaged[10] = static_cast<uint8_t>(c.height);
+        damaged[11] = static_cast<uint8_t>(c.height >> 8);
+        EXPECT_EQ(open(damaged), nullptr);
+    }
+    EXPECT_EQ(open(Bytes(7, 0)), nullptr);  // too short to hold the sides
+}
+
+TEST(FlcDamage, DataIsHeldOnlyAsFarAsTheFileGoes)
+{
+    const Bytes good = file(4, 2, 1, {frame({copyChunk(ramp(8))})});
+    Animation claimsFourGigabytes = open(withLong(good, 0, 0xFFFFFFF0));
+    ASSERT_TRUE(claimsFourGigabytes);
+    EXPECT_EQ(claimsFourGigabytes->fileDataSize, static_cast<int32_t>(good.size() - 128));
+    flcNextFrame(claimsFourGigabytes.get());
+    EXPECT_EQ(pixelsOf(*claimsFourGigabytes), ramp(8));
+
+    Animation claimsLessThanAHeader = open(withLong(good, 0, 100));
+    ASSERT_TRUE(claimsLessThanAHeader);
+    EXPECT_EQ(claimsLessThanAHeader->fileDataSize, 0);
+
+    Animation headerOnly = open(Bytes(good.begin(), good.begin() + 60));
+    ASSERT_TRUE(headerOnly);
+    EXPECT_EQ(headerOnly->fileDataSize, 0);
+    flcNextFrame(headerOnly.get());
+    EXPECT_EQ(headerOnly->currentFrame, 0);
+    EXPECT_EQ(pixelsOf(*headerOnly), Bytes(8, 0));
+
+    Animation cutInsideAFrame = open(Bytes(good.begin(), good.end() - 3));
+    flcNextFrame(cutInsideAFrame.get());
+    EXPECT_EQ(pixelsOf(*cutInsideAFrame), concat({ramp(5), Bytes(3, 0)}));  // the copy takes what is there
+}
+
+TEST(FlcDamage, PlaybackWrapsWhenTheNextFrameWouldStartOutsideTheData)
+{
+    const Bytes a = frame({copyChunk(Bytes(8, 1))});
+    const Bytes b = frame({copyChunk(Bytes(8, 2))});
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<int> frames;  // currentFrame after each call
+        std::vector<int> pixels;  // what the picture holds then: 1 after frame a, 2 after frame b
+    };
+    const Case cases[] = {
+        {"frame count 0", file(4, 2, 0, {a, b}), {1, 0, 1, 0}, {1, 2, 1, 2}},
+        {"negative frame count", file(4, 2, -3, {a, b}), {1, 0, 1, 0}, {1, 2, 1, 2}},
+        {"more frames counted than present", file(4, 2, 9, {a, b}), {1, 0, 1, 0}, {1, 2, 1, 2}},
+        {"frame size past the data", file(4, 2, 2, {withLong(a, 0, 1 << 20), b}), {0, 0, 0}, {1, 1, 1}},
+        {"frame size 0", file(4, 2, 2, {withLong(a, 0, 0), b}), {0, 0, 0}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Animation anim = open(c.file);
+        ASSERT_TRUE(anim);
+        for (size_t call = 0; call < c.frames.size(); ++call) {
+            flcNextFrame(anim.get());
+            EXPECT_EQ(anim->currentFrame, c.frames[call]) << "call " << call;
+            EXPECT_EQ(anim->pixels[0], c.pixels[call]) << "call " << call;
+        }
+    }
+}
+
+TEST(FlcDamage, SubChunkSizesThatCannotBeFollowedEndTheFrame)
+{
+    const Bytes black = flcSubChunk(blackType, {});
+    const Bytes tooSmall = withLong(copyChunk(Bytes(8, 5)), 0, 5);
+    Animation a = open(file(4, 2, 2, {frame({copyChunk(ramp(8))}), frame({tooSmall, black})}));
+    flcNextFrame(a.get());
+    flcNextFrame(a.get());
+    EXPECT_EQ(pixelsOf(*a), ramp(8));  // neither the damaged copy nor the black after it
+
+    const Bytes pastTheData = withLong(copyChunk(ramp(8, 1)), 0, 1 << 30);
+    Animation b = open(file(4, 2, 1, {frame({pastTheData, black})}));
+    flcNextFrame(b.get());
+    EXPECT_EQ(pixelsOf(*b), ramp(8, 1));  // decoded with the data there is, nothing after it
+}
+
+TEST(FlcDamage, WritesOutsideThePictureOrPaletteAreDropped)
+{
+    struct Case {
+        const char* what;
+        Bytes chunk;
+        Bytes expected;  // the 4x2 picture, starting from 0..7
+    };
+    const Case cases[] = {
+        {"byte run past the end", flcSubChunk(byteRunType, {1, 0x7F, 9, 1, 0x80}), Bytes(8, 9)},
+        {"byte-run lines past the height", flcSubChunk(byteRunType, {1, 6, 3, 1, 6, 4, 1, 6, 5}),
+         {3, 3, 3, 3, 3, 3, 4, 4}},
+        {"byte delta above the top", flcSubChunk(deltaFliType, {0xFF, 0xFF, 3, 0, 1, 0, 0xFC, 9, 1, 1, 0xFE, 8, 0}),
+         {0, 8, 8, 3, 4, 5, 6, 7}},
+        {"byte delta below the bottom", flcSubChunk(deltaFliType, {2, 0, 1, 0, 1, 0, 0x80, 9}), ramp(8)},
+        {"byte delta skip past the line", flcSubChunk(deltaFliType, {1, 0, 1, 0, 1, 0xFF, 0x7F, 1, 2, 3}), ramp(8)},
+        {"word delta skip below the bottom", flcSubChunk(deltaFlcType, {1, 0, 0xFE, 0xFF, 1, 0, 0, 0x80, 9, 9}), ramp(8)},
+        {"word delta pairs past the end", flcSubChunk(deltaFlcType, {1, 0, 0xFF, 0xFF, 1, 0, 2, 0xFE, 9, 8}),
+         {0, 1, 2, 3, 4, 5, 9, 8}},
+        {"odd-width word sets the last pixel", flcSubChunk(deltaFlcType, {1, 0, 0x2A, 0x80, 0, 0}), {0, 1, 2, 0x2A, 4, 5, 6, 7}},
+        {"meaningless word passed over", flcSubChunk(deltaFlcType, {1, 0, 0, 0x40, 1, 0, 0, 1, 9, 9}),
+         {9, 9, 2, 3, 4, 5, 6, 7}},
+        {"copy shorter than the picture", flcSubChunk(copyType, {9, 9, 9, 9}), {9, 9, 9, 9, 4, 5, 6, 7}},
+        {"literal cut by the end of the data", flcSubChunk(deltaFliType, {0, 0, 1, 0, 1, 0, 4, 9, 9}), ramp(8)},
+        {"run without its value", flcSubChunk(byteRunType, {1, 0x7F}), ramp(8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Animation a = open(file(4, 2, 2, {frame({copyChunk(ramp(8))}), frame({c.chunk})}));
+        flcNextFrame(a.get());
+        flcNextFrame(a.get());
+        EXPECT_EQ(pixelsOf(*a), c.expected);
+    }
+}
+
+TEST(FlcDamage, ColourEntriesPast255AreNotWritten)
+{
+    Animation a = open(file(2, 2, 1, {frame({colourChunk(color64Type, {{255, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                                                       {200, 0}, {0, 1, 9, 9, 9}})})}));
+    flcNextFrame(a.get());
+    Palette expected{};
+    expected[765] = 1;
+    expected[766] = 2;
+    expected[767] = 3;
+    EXPECT_EQ(*a->palette, expected);
+    EXPECT_EQ(a->paletteChanged, 1);
 }
 
 }  // namespace

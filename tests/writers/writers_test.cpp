@@ -8,7 +8,7 @@
 #include "pcx_writer.h"
 #include "platform/png_writer.h"
 #include "samples.h"
-#include "writers/external_decoder.h"
+#include "writers/test_files.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
-#include "external_decoder.h"
+#include "writers/test_files.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,13 @@ struct TempFiles {
 };
 TempFiles tempFiles;
 
+// Test cases run in parallel processes: each gets names of its own.
+std::string uniquePrefix()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    return testing::TempDir() + "velk-" + test->test_suite_name() + "." + test->name() + "-" + std::to_string(getpid());
+}
+
 std::optional<std::vector<uint8_t>> runCapturing(const std::string& command)
 {
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -37,20 +46,40 @@ std::optional<std::vector<uint8_t>> runCapturing(const std::string& command)
 
 }  // namespace
 
-bool haveProgram(const std::string& name)
+ScratchDirectory::ScratchDirectory() : path_(uniquePrefix()), previous_(std::filesystem::current_path())
 {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory()
+{
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    // Test cases run in parallel processes: each gets names of its own.
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = testing::TempDir() + "velk-" + test->test_suite_name() + "." + test->name() + "-" +
-                             std::to_string(getpid()) + "-" + name;
+    const std::string path = uniquePrefix() + "-" + name;
     tempFiles.paths.push_back(path);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    writeFile(path, bytes);
     return path;
+}
+
+bool haveProgram(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::optional<std::vector<uint8_t>> ffmpegRgb(const std::string& path)

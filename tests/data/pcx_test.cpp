@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "archive_writer.h"
+#include "data/archive.h"
+#include "data/pcx.h"
+#include "pcx_writer.h"
+#include "samples.h"
+#include "writers/test_files.h"
+
+namespace {
+
+using testing_support::ScratchDirectory;
+using testing_support::writeFile;
+using Bytes = std::vector<uint8_t>;
+
+Bytes concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A picture file around hand-made coded data: a header of zeros, the codes, a palette.
+Bytes rawPcx(const Bytes& coded, const Bytes& palette = Bytes(768, 0))
+{
+    return concat(concat(Bytes(128, 0), coded), palette);
+}
+
+// Decodes count pixels into a buffer filled with 0xEE beforehand.
+Bytes decode(const char* name, uint32_t count, size_t bufferSize)
+{
+    Bytes out(bufferSize, 0xEE);
+    pcxLoadPixels(out.data(), name, count);
+    return out;
+}
+
+TEST(Pcx, WriterPicturesDecodeTheSameFromTheArchiveAndFromDisk)
+{
+    ScratchDirectory scratch;
+    const Bytes plasma = samples::plasmaFrame(320, 200, 9);
+    const Bytes noise = samples::noise(640 * 460, 3);
+    const Palette palette = samples::rampPalette(17);
+    const Bytes plasmaFile = encodePcx(320, 200, plasma, palette);
+    const Bytes noiseFile = encodePcx(640, 460, noise, palette);
+    writeFile("loose.pcx", plasmaFile);
+    writeFile("velk.dat", packArchive({{"noise.pcx", noiseFile}, {"plasma.pcx", plasmaFile}}));
+    ASSERT_EQ(archiveOpen("velk.dat"), 0);
+    for (const char* name : {"loose.pcx", "plasma.pcx"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(decode(name, 64000, 64000), plasma);
+        Palette read{};
+        pcxReadPalette(read, name);
+        EXPECT_EQ(read, palette);
+    }
+    EXPECT_EQ(decode("noise.pcx", 640 * 460, 640 * 460), noise);
+    pcxSetPalette("noise.pcx");
+    EXPECT_EQ(colourRegisters(), palette);
+}
+
+TEST(Pcx, RunCodes)
+{
+    struct Case {
+        const char* what;
+        Bytes coded;
+        uint32_t count;
+        Bytes expected;  // of a 6-byte buffer
+    };
+    const Bytes run63 = [] {
+        Bytes b(63, 0xC0);
+        b.resize(66, 0xEE);
+        return b;
+    }();
+    const Case cases[] = {
+        {"literals", {1, 2, 191}, 3, {1, 2, 191, 0xEE, 0xEE, 0xEE}},
+        {"code 192 writes nothing", {0xC0, 9, 5}, 1, {5, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
+        {"code 193 for a value above 191", {0xC1, 0xC5, 7}, 2, {0xC5, 7, 0xEE, 0xEE, 0xEE, 0xEE}},
+        {"a run cut at count", {1, 0xC5, 4}, 3, {1, 4, 4, 0xEE, 0xEE, 0xEE}},
+        {"a literal ending at count ends decoding", {1, 2, 0xC3, 9}, 2, {1, 2, 0xEE, 0xEE, 0xEE, 0xEE}},
+        {"runs continue across rows", {0xC4, 3, 8}, 5, {3, 3, 3, 3, 8, 0xEE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        writeFile("p.pcx", rawPcx(c.coded));
+        EXPECT_EQ(decode("p.pcx", c.count, 6), c.expected);
+    }
+    ScratchDirectory scratch;
+    writeFile("p.pcx", rawPcx({0xFF, 0xC0}));
+    EXPECT_EQ(decode("p.pcx", 63, 66), run63);  // code 255 writes its value 63 times
+}
+
+TEST(Pcx, ARunCodeAtTheEndOfABlockTakesItsValueFromTheNextBlock)
+{
+    ScratchDirectory scratch;
+    Bytes coded(9999, 7);  // 9,999 literals, then a run code as the block's last byte
+    coded.push_back(0xC3);
+    coded.push_back(0xD5);  // first byte of the second block
+    coded.push_back(1);
+    writeFile("p.pcx", rawPcx(coded));
+    const Bytes out = decode("p.pcx", 10003, 10004);
+    EXPECT_EQ(out[9998], 7);
+    EXPECT_EQ(out[9999], 0xD5);
+    EXPECT_EQ(out[10001], 0xD5);
+    EXPECT_EQ(out[10002], 1);
+    EXPECT_EQ(out[10003], 0xEE);
+}
+
+TEST(Pcx, PaletteIsTheEntrysLast768BytesShiftedTo6Bits)
+{
+    ScratchDirectory scratch;
+    Bytes stored(768);
+    for (int k = 0; k < 768; ++k)
+        stored[k] = static_cast<uint8_t>(k);
+    const Bytes picture = rawPcx({1, 2, 3}, stored);
+    writeFile("velk.dat", packArchive({{"p.pcx", picture}, {"next", Bytes(800, 0xFF)}}));
+    ASSERT_EQ(archiveOpen("velk.dat"), 0);
+    Palette read{};
+    pcxReadPalette(read, "p.pcx");
+    for (int k = 0; k < 768; ++k)
+        ASSERT_EQ(read[k], (k & 255) >> 2) << k;  // 0..3 -> 0, 252..255 -> 63
+    pcxSetPalette("p.pcx");
+    EXPECT_EQ(colourRegisters(), read);
+}
+
+TEST(Pcx, MissingOrDamagedPicturesLeaveTheirDestinationsAlone)
+{
+    ScratchDirectory scratch;
+    writeFile("short.pcx", Bytes(100, 1));          // not even a header
+    writeFile("cut.pcx", concat(Bytes(128, 0), {4, 0xC2, 5}));  // codes end before count, no palette
+    writeFile("trailing.pcx", concat(Bytes(128, 0), {0xC3}));   // a run code without its value
+    Palette untouched{};
+    untouched.fill(42);
+    setPalette(untouched);
+    for (const char* name : {"missing.pcx", "short.pcx", "cut.pcx", "trailing.pcx"}) {
+        SCOPED_TRACE(name);
+        Palette palette = untouched;
+        pcxReadPalette(palette, name);
+        EXPECT_EQ(palette, untouched);
+        pcxSetPalette(name);
+        EXPECT_EQ(colourRegisters(), untouched);
+    }
+    EXPECT_EQ(decode("missing.pcx", 4, 4), Bytes(4, 0xEE));
+    EXPECT_EQ(decode("short.pcx", 4, 4), Bytes(4, 0xEE));
+    EXPECT_EQ(decode("cut.pcx", 6, 6), (Bytes{4, 5, 5, 0xEE, 0xEE, 0xEE}));
+    EXPECT_EQ(decode("trailing.pcx", 6, 6), Bytes(6, 0xEE));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Files for tests: scratch folders, fixture files, and ffmpeg or ImageMagick decoding them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Makes a fresh folder the current directory for the test case's lifetime, so that fixtures can
+// have the short plain names the show uses; removes it afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> readFile(const std::string& path);
+// Writes bytes to a file of the running test case's own in the temporary folder; returns its path.
+std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
+
+bool haveProgram(const std::string& name);
+// Every frame, RGB 8 bits per component, back to back; none when the program fails.
+std::optional<std::vector<uint8_t>> ffmpegRgb(const std::string& path);
+std::optional<std::vector<uint8_t>> imageMagickRgb(const std::string& path);
+
+}  // namespace testing_support
