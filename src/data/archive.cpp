@@ -42,10 +42,25 @@ int32_t entryEnd(const ArchiveFile* file) { return file->base + file->length; }
 
 void moveStream(ArchiveFile* file) { std::fseek(file->stream, file->position, SEEK_SET); }
 
-// Opens name in byte mode as the handle's stream; the rest of the handle is the caller's to set.
-std::unique_ptr<ArchiveFile> openStream(const char* name)
+// Opens name for reading in byte mode. A name the stream cannot read from (a folder, which the C
+// library opens all the same) counts as a file that cannot be opened.
+std::FILE* openReadable(const char* name)
 {
     std::FILE* stream = std::fopen(name, "rb");
+    if (!stream)
+        return nullptr;
+    if (std::fgetc(stream) == EOF && std::ferror(stream)) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    std::rewind(stream);
+    return stream;
+}
+
+// A handle on name's stream; the rest of the handle is the caller's to set.
+std::unique_ptr<ArchiveFile> openStream(const char* name)
+{
+    std::FILE* stream = openReadable(name);
     if (!stream)
         return nullptr;
     return std::make_unique<ArchiveFile>(ArchiveFile{stream, 0, 0, 0});
@@ -74,7 +89,7 @@ int archiveOpen(const char* name)
     if (std::strlen(name) >= archiveNameSize)  // the name would not fit fileName
         return -2;
     std::strncpy(archive.fileName, name, archiveNameSize);
-    std::FILE* stream = std::fopen(name, "rb");
+    std::FILE* stream = openReadable(name);
     if (!stream) {
         clearArchive();
         return -2;

@@ -57,6 +57,7 @@ TEST(Archive, LookupsGoToDiskBeforeOpenAfterAFailedOpenAndAfterClose)
     writeFile("bad.dat", text("TAAt\1\0\0\0"));
     EXPECT_EQ(contents("pic.pcx"), "on disk");
     EXPECT_EQ(contents("nowhere.pcx"), "none");
+    EXPECT_EQ(contents("."), "none");  // a folder is no file to read
     EXPECT_EQ(archiveOpen("bad.dat"), -3);
     EXPECT_EQ(contents("pic.pcx"), "on disk");
     const int number = archiveOpen("velk.dat");
@@ -119,6 +120,7 @@ TEST(Archive, OpenFailuresLeaveTheArchiveClosed)
     }
     ScratchDirectory scratch;
     EXPECT_EQ(archiveOpen("missing.dat"), -2);
+    EXPECT_EQ(archiveOpen("."), -2);
     const std::string longName(40, 'v');
     writeFile(longName, good);
     EXPECT_EQ(archiveOpen(longName.c_str()), -2);  // does not fit the 40-byte name

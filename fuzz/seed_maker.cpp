@@ -1,0 +1,75 @@
+// Writes the fuzzers' seed corpora: small well-formed files made by our writers.
+#include <filesystem>
+#include <fstream>
+
+#include "archive_writer.h"
+#include "flc_chunks.h"
+#include "flc_writer.h"
+#include "pcx_writer.h"
+#include "samples.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+void save(const fs::path& folder, const char* name, const Bytes& bytes)
+{
+    fs::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+Bytes animation(int width, int height, int frames, std::vector<uint8_t> (*frame)(int, int, int))
+{
+    FlcWriter writer(width, height, 40);
+    for (int t = 0; t < frames; ++t)
+        writer.addFrame(frame(width, height, t), samples::rampPalette(t * 7));
+    return writer.finish();
+}
+
+// One frame of every chunk kind the player decodes, after a prefix chunk.
+Bytes everyChunkKind()
+{
+    using namespace writers;
+    const int w = 8, h = 4;
+    const Bytes a = samples::plasmaFrame(w, h, 0), b = samples::boxesFrame(w, h, 3);
+    const Bytes colour64 = {1, 0, 2, 3, 10, 20, 30, 40, 50, 60, 1, 2, 3};
+    Bytes chunks = flcFrameChunk({flcSubChunk(copyType, a)}, prefixType);
+    for (const Bytes& frame :
+         {flcFrameChunk({flcColor256Chunk(nullptr, samples::rampPalette(1)), flcByteRunChunk(w, h, a.data())}),
+          flcFrameChunk({flcSubChunk(color64Type, colour64), *flcDeltaFliChunk(w, h, a.data(), b.data())}),
+          flcFrameChunk({*flcDeltaFlcChunk(w, h, b.data(), a.data()), flcSubChunk(18, Bytes(6, 1))}),
+          flcFrameChunk({flcSubChunk(blackType, {})}), flcFrameChunk({flcSubChunk(copyType, b)}), flcFrameChunk({})})
+        chunks.insert(chunks.end(), frame.begin(), frame.end());
+    return flcFile(w, h, 6, 40, chunks);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const fs::path root = argv[1];
+    const Palette palette = samples::rampPalette(3);
+    const Bytes tiny = encodePcx(7, 4, {0xC5, 0xFF, 0xC0, 1, 1, 1, 1, 0xFF, 0xFF, 0xC0, 0xC0, 0xC0, 2, 3,
+                                        4, 4, 4, 4, 4, 4, 4, 0, 63, 64, 191, 192, 193, 255},
+                                palette);
+    const Bytes plasma = encodePcx(40, 25, samples::plasmaFrame(40, 25, 2), palette);
+    const Bytes noise = encodePcx(32, 32, samples::noise(1024, 5), palette);
+    save(root / "fuzz_pcx", "tiny.pcx", tiny);
+    save(root / "fuzz_pcx", "plasma.pcx", plasma);
+    save(root / "fuzz_pcx", "noise.pcx", noise);
+
+    const Bytes boxes = animation(48, 30, 4, samples::boxesFrame);
+    const Bytes odd = animation(15, 7, 3, samples::boxesFrame);
+    const Bytes waves = animation(24, 16, 3, samples::plasmaFrame);
+    save(root / "fuzz_flc", "boxes.flc", boxes);
+    save(root / "fuzz_flc", "odd.flc", odd);
+    save(root / "fuzz_flc", "waves.flc", waves);
+    save(root / "fuzz_flc", "kinds.flc", everyChunkKind());
+
+    save(root / "fuzz_archive", "pictures.dat", packArchive({{"tiny.pcx", tiny}, {"TINY.PCX", noise}, {"odd.flc", odd}}));
+    save(root / "fuzz_archive", "one.dat", packArchive({{"a", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}));
+    return 0;
+}
