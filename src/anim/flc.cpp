@@ -3,23 +3,17 @@
 #include <algorithm>
 
 #include "anim/flc_decoders.h"
+#include "anim/flc_format.h"
 #include "data/archive.h"
 
 namespace {
 
-constexpr int32_t headerSize = 128;
 constexpr int64_t maxPictureBytes = 16 << 20;
-constexpr int64_t chunkHeaderSize = 6;  // size and type: the least a frame position must hold
 
-int32_t readWord(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-uint32_t readLong(const uint8_t* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
+// A frame position needs at least a chunk's size and type.
 bool roomForFrame(const FlcAnimation& a, const uint8_t* at)
 {
-    return at && a.fileData + a.fileDataSize - at >= chunkHeaderSize;
+    return at && a.fileData + a.fileDataSize - at >= flc::chunkHeaderSize;
 }
 
 }  // namespace
@@ -30,16 +24,16 @@ FlcAnimation* flcOpen(const char* name)
     ArchiveFile* file = archiveFileOpen(name);
     if (!file)
         return nullptr;
-    uint8_t header[headerSize] = {};
-    archiveFileRead(header, 1, headerSize, file);
-    const int32_t width = readWord(header + 8);
-    const int32_t height = readWord(header + 10);
+    uint8_t header[flc::headerSize] = {};
+    archiveFileRead(header, 1, flc::headerSize, file);
+    const int32_t width = flc::readSignedWord(header + 8);
+    const int32_t height = flc::readSignedWord(header + 10);
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > maxPictureBytes) {
         archiveFileClose(file);
         return nullptr;
     }
     // Only as much data as the entry holds: a header may claim far more than the file has.
-    const int64_t claimed = static_cast<int64_t>(readLong(header)) - headerSize;
+    const int64_t claimed = static_cast<int64_t>(flc::readLong(header)) - flc::headerSize;
     const int64_t present = static_cast<int64_t>(archiveFileLength(file)) - archiveFileTell(file);
     const int32_t dataSize = static_cast<int32_t>(std::clamp<int64_t>(std::min(claimed, present), 0, INT32_MAX));
 
@@ -50,7 +44,7 @@ FlcAnimation* flcOpen(const char* name)
     a->palette = new Palette();
     a->paletteChanged = 0;
     a->currentFrame = 0;
-    a->frameTotal = readWord(header + 6);
+    a->frameTotal = flc::readSignedWord(header + 6);
     a->fileData = new uint8_t[dataSize > 0 ? dataSize : 1];
     a->fileDataSize = static_cast<int32_t>(archiveFileRead(a->fileData, 1, dataSize, file));
     a->frameCursor = a->fileData;

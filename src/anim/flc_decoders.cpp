@@ -3,22 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "anim/flc_format.h"
+
 namespace {
-
-enum ChunkType : int {
-    color256 = 4,
-    deltaFlc = 7,
-    color64 = 11,
-    deltaFli = 12,
-    black = 13,
-    byteRun = 15,
-    copy = 16,
-};
-constexpr int frameChunkType = 0xF1FA;
-constexpr int64_t frameHeaderSize = 16;
-constexpr int64_t chunkHeaderSize = 6;
-
-uint32_t readLong(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // Little-endian reads that never pass the end of the chunk's data.
 class Input {
@@ -29,7 +16,7 @@ public:
     int8_t signedByte() { return static_cast<int8_t>(*at_++); }
     int16_t word()
     {
-        const int16_t w = static_cast<int16_t>(at_[0] | at_[1] << 8);
+        const int16_t w = flc::readSignedWord(at_);
         at_ += 2;
         return w;
     }
@@ -117,34 +104,34 @@ void decodeColour(const uint8_t* data, const uint8_t* end, FlcAnimation& a, int 
 
 const uint8_t* flcDecodeFrame(const uint8_t* frame, const uint8_t* end, FlcAnimation& a)
 {
-    const uint32_t size = readLong(frame);
+    const uint32_t size = flc::readLong(frame);
     Input header(frame + 4, end);
-    if (header.has(4) && static_cast<uint16_t>(header.word()) == frameChunkType) {
-        const uint8_t* chunk = frame + frameHeaderSize;
-        for (int count = header.word(); count > 0 && chunk && end - chunk >= chunkHeaderSize; --count)
+    if (header.has(4) && static_cast<uint16_t>(header.word()) == flc::frame) {
+        const uint8_t* chunk = frame + flc::frameHeaderSize;
+        for (int count = header.word(); count > 0 && chunk && end - chunk >= flc::chunkHeaderSize; --count)
             chunk = flcDecodeChunk(chunk, end, a);
     }
-    if (size < chunkHeaderSize || size > end - frame)
+    if (size < flc::chunkHeaderSize || size > end - frame)
         return nullptr;
     return frame + size;
 }
 
 const uint8_t* flcDecodeChunk(const uint8_t* chunk, const uint8_t* end, FlcAnimation& a)
 {
-    const uint32_t size = readLong(chunk);
-    if (size < chunkHeaderSize)
+    const uint32_t size = flc::readLong(chunk);
+    if (size < flc::chunkHeaderSize)
         return nullptr;
     const bool inside = size <= end - chunk;
-    const uint8_t* data = chunk + chunkHeaderSize;
+    const uint8_t* data = chunk + flc::chunkHeaderSize;
     const uint8_t* dataEnd = inside ? chunk + size : end;
     switch (chunk[4] | chunk[5] << 8) {
-    case color256: flcDecodeColor256(data, dataEnd, a); break;
-    case deltaFlc: flcDecodeDeltaFlc(data, dataEnd, a); break;
-    case color64: flcDecodeColor64(data, dataEnd, a); break;
-    case deltaFli: flcDecodeDeltaFli(data, dataEnd, a); break;
-    case black: flcDecodeBlack(data, dataEnd, a); break;
-    case byteRun: flcDecodeByteRun(data, dataEnd, a); break;
-    case copy: flcDecodeCopy(data, dataEnd, a); break;
+    case flc::color256: flcDecodeColor256(data, dataEnd, a); break;
+    case flc::deltaFlc: flcDecodeDeltaFlc(data, dataEnd, a); break;
+    case flc::color64: flcDecodeColor64(data, dataEnd, a); break;
+    case flc::deltaFli: flcDecodeDeltaFli(data, dataEnd, a); break;
+    case flc::black: flcDecodeBlack(data, dataEnd, a); break;
+    case flc::byteRun: flcDecodeByteRun(data, dataEnd, a); break;
+    case flc::copy: flcDecodeCopy(data, dataEnd, a); break;
     default: break;  // the postage stamp and unknown kinds are stepped over
     }
     return inside ? chunk + size : nullptr;

@@ -40,7 +40,7 @@ Bytes frame(const std::vector<Bytes>& subChunks) { return flcFrameChunk(subChunk
 Bytes pixelsOf(const FlcAnimation& a) { return Bytes(a.pixels, a.pixels + a.width * a.height); }
 
 // COPY of a whole picture, to give a frame known contents.
-Bytes copyChunk(const Bytes& pixels) { return flcSubChunk(copyType, pixels); }
+Bytes copyChunk(const Bytes& pixels) { return flcSubChunk(flc::copy, pixels); }
 
 Bytes ramp(size_t n, int start = 0)
 {
@@ -83,6 +83,28 @@ TEST(FlcPlayer, WriterAnimationsDecodeToTheirFramesAndPalettesAndLoopWithoutTheR
     }
 }
 
+TEST(FlcPlayer, DecodesWriterAnimationsToTheFramesFfmpegShows)
+{
+    if (!testing_support::haveProgram("ffmpeg"))
+        GTEST_SKIP() << "ffmpeg not installed";
+    const int width = 144, height = 90, count = 30;
+    FlcWriter writer(width, height, 40);
+    for (int t = 0; t < count; ++t)
+        writer.addFrame(t < 15 ? samples::plasmaFrame(width, height, t) : samples::boxesFrame(width, height, t),
+                        samples::rampPalette(t / 4));
+    const std::string path = testing_support::writeTempFile("anim.flc", writer.finish());
+    const std::optional<Bytes> theirs = testing_support::ffmpegRgb(path);
+    ASSERT_TRUE(theirs);
+    const size_t frameBytes = width * height * 3;
+    ASSERT_EQ(theirs->size(), frameBytes * (count + 1));  // ffmpeg also shows the ring frame
+    Animation a(flcOpen(path.c_str()), flcClose);
+    for (int t = 0; t < count; ++t) {
+        flcNextFrame(a.get());
+        const Bytes ours = testing_support::rgbOf(a->pixels, width * height, *a->palette);
+        ASSERT_EQ(ours, Bytes(theirs->begin() + t * frameBytes, theirs->begin() + (t + 1) * frameBytes)) << "frame " << t;
+    }
+}
+
 TEST(FlcPlayer, OneFrameAnimationDecodesFrameZeroOnEveryCall)
 {
     Animation a = open(file(4, 2, 1, {frame({copyChunk(ramp(8))})}));
@@ -96,7 +118,7 @@ TEST(FlcPlayer, OneFrameAnimationDecodesFrameZeroOnEveryCall)
 
 TEST(FlcPlayer, EmptyFramesAndPrefixChunksUseUpAFrameWithoutChanges)
 {
-    const Bytes prefix = flcFrameChunk({copyChunk(Bytes(8, 7))}, prefixType);
+    const Bytes prefix = flcFrameChunk({copyChunk(Bytes(8, 7))}, flc::prefix);
     Animation a = open(file(4, 2, 3, {prefix, frame({copyChunk(ramp(8))}), frame({})}));
     flcNextFrame(a.get());
     EXPECT_EQ(pixelsOf(*a), Bytes(8, 0));  // the prefix chunk is stepped over
@@ -118,9 +140,9 @@ Bytes colourChunk(int type, const std::vector<Bytes>& packets)
 TEST(FlcPlayer, ColourPacketsSkipCountAndScale)
 {
     Animation a = open(file(2, 2, 3,
-                            {frame({colourChunk(color256Type, {concat({{0, 0}, ramp(768)})})}),
-                             frame({colourChunk(color64Type, {{10, 2, 1, 2, 3, 4, 5, 6}, {5, 1, 61, 62, 63}})}),
-                             frame({flcSubChunk(color256Type, {0, 0})})}));  // no packets
+                            {frame({colourChunk(flc::color256, {concat({{0, 0}, ramp(768)})})}),
+                             frame({colourChunk(flc::color64, {{10, 2, 1, 2, 3, 4, 5, 6}, {5, 1, 61, 62, 63}})}),
+                             frame({flcSubChunk(flc::color256, {0, 0})})}));  // no packets
     flcNextFrame(a.get());
     EXPECT_EQ(a->paletteChanged, 1);
     for (int k = 0; k < 768; ++k)
@@ -147,9 +169,9 @@ TEST(FlcPlayer, SizeMinus128InEveryKindOfPacket)
     expected.push_back(0);
 
     Animation a = open(file(width, 1, 3,
-                            {frame({flcSubChunk(byteRunType, byteRun)}),
-                             frame({flcSubChunk(deltaFliType, {0, 0, 1, 0, 1, 0, 0x80, 5})}),
-                             frame({flcSubChunk(deltaFlcType, {1, 0, 1, 0, 0, 0x80, 1, 2})})}));
+                            {frame({flcSubChunk(flc::byteRun, byteRun)}),
+                             frame({flcSubChunk(flc::deltaFli, {0, 0, 1, 0, 1, 0, 0x80, 5})}),
+                             frame({flcSubChunk(flc::deltaFlc, {1, 0, 1, 0, 0, 0x80, 1, 2})})}));
     flcNextFrame(a.get());
     EXPECT_EQ(pixelsOf(*a), expected);
     flcNextFrame(a.get());
@@ -164,7 +186,7 @@ TEST(FlcPlayer, SizeMinus128InEveryKindOfPacket)
 TEST(FlcPlayer, WordDeltaSkipsLinesAndCountsOnlyChangedOnes)
 {
     // Words -3, then a line of one packet: skip 2 pixels, copy one pair.
-    Animation a = open(file(4, 6, 1, {frame({flcSubChunk(deltaFlcType, {1, 0, 0xFD, 0xFF, 1, 0, 2, 1, 7, 8})})}));
+    Animation a = open(file(4, 6, 1, {frame({flcSubChunk(flc::deltaFlc, {1, 0, 0xFD, 0xFF, 1, 0, 2, 1, 7, 8})})}));
     flcNextFrame(a.get());
     Bytes expected(24, 0);
     expected[3 * 4 + 2] = 7;
@@ -175,7 +197,7 @@ TEST(FlcPlayer, WordDeltaSkipsLinesAndCountsOnlyChangedOnes)
 TEST(FlcPlayer, ByteDeltaChangesItsBandOfLines)
 {
     // Skip 1 line, 2 lines: one packet (skip 1, run of 2 x 6); no packets.
-    Animation a = open(file(4, 4, 1, {frame({flcSubChunk(deltaFliType, {1, 0, 2, 0, 1, 1, 0xFE, 6, 0})})}));
+    Animation a = open(file(4, 4, 1, {frame({flcSubChunk(flc::deltaFli, {1, 0, 2, 0, 1, 1, 0xFE, 6, 0})})}));
     flcNextFrame(a.get());
     Bytes expected(16, 0);
     expected[5] = expected[6] = 6;
@@ -185,9 +207,9 @@ TEST(FlcPlayer, ByteDeltaChangesItsBandOfLines)
 TEST(FlcPlayer, BlackCopyAndSteppedOverKinds)
 {
     Animation a = open(file(4, 2, 3,
-                            {frame({colourChunk(color64Type, {{0, 1, 1, 2, 3}}), copyChunk(ramp(8, 1))}),
+                            {frame({colourChunk(flc::color64, {{0, 1, 1, 2, 3}}), copyChunk(ramp(8, 1))}),
                              frame({flcSubChunk(18, Bytes(8, 1)), flcSubChunk(99, Bytes(8, 2))}),
-                             frame({flcSubChunk(blackType, {})})}));
+                             frame({flcSubChunk(flc::black, {})})}));
     flcNextFrame(a.get());
     const Palette palette = *a->palette;
     flcNextFrame(a.get());
@@ -290,7 +312,7 @@ TEST(FlcDamage, PlaybackWrapsWhenTheNextFrameWouldStartOutsideTheData)
 
 TEST(FlcDamage, SubChunkSizesThatCannotBeFollowedEndTheFrame)
 {
-    const Bytes black = flcSubChunk(blackType, {});
+    const Bytes black = flcSubChunk(flc::black, {});
     const Bytes tooSmall = withLong(copyChunk(Bytes(8, 5)), 0, 5);
     Animation a = open(file(4, 2, 2, {frame({copyChunk(ramp(8))}), frame({tooSmall, black})}));
     flcNextFrame(a.get());
@@ -311,22 +333,22 @@ TEST(FlcDamage, WritesOutsideThePictureOrPaletteAreDropped)
         Bytes expected;  // the 4x2 picture, starting from 0..7
     };
     const Case cases[] = {
-        {"byte run past the end", flcSubChunk(byteRunType, {1, 0x7F, 9, 1, 0x80}), Bytes(8, 9)},
-        {"byte-run lines past the height", flcSubChunk(byteRunType, {1, 6, 3, 1, 6, 4, 1, 6, 5}),
+        {"byte run past the end", flcSubChunk(flc::byteRun, {1, 0x7F, 9, 1, 0x80}), Bytes(8, 9)},
+        {"byte-run lines past the height", flcSubChunk(flc::byteRun, {1, 6, 3, 1, 6, 4, 1, 6, 5}),
          {3, 3, 3, 3, 3, 3, 4, 4}},
-        {"byte delta above the top", flcSubChunk(deltaFliType, {0xFF, 0xFF, 3, 0, 1, 0, 0xFC, 9, 1, 1, 0xFE, 8, 0}),
+        {"byte delta above the top", flcSubChunk(flc::deltaFli, {0xFF, 0xFF, 3, 0, 1, 0, 0xFC, 9, 1, 1, 0xFE, 8, 0}),
          {0, 8, 8, 3, 4, 5, 6, 7}},
-        {"byte delta below the bottom", flcSubChunk(deltaFliType, {2, 0, 1, 0, 1, 0, 0x80, 9}), ramp(8)},
-        {"byte delta skip past the line", flcSubChunk(deltaFliType, {1, 0, 1, 0, 1, 0xFF, 0x7F, 1, 2, 3}), ramp(8)},
-        {"word delta skip below the bottom", flcSubChunk(deltaFlcType, {1, 0, 0xFE, 0xFF, 1, 0, 0, 0x80, 9, 9}), ramp(8)},
-        {"word delta pairs past the end", flcSubChunk(deltaFlcType, {1, 0, 0xFF, 0xFF, 1, 0, 2, 0xFE, 9, 8}),
+        {"byte delta below the bottom", flcSubChunk(flc::deltaFli, {2, 0, 1, 0, 1, 0, 0x80, 9}), ramp(8)},
+        {"byte delta skip past the line", flcSubChunk(flc::deltaFli, {1, 0, 1, 0, 1, 0xFF, 0x7F, 1, 2, 3}), ramp(8)},
+        {"word delta skip below the bottom", flcSubChunk(flc::deltaFlc, {1, 0, 0xFE, 0xFF, 1, 0, 0, 0x80, 9, 9}), ramp(8)},
+        {"word delta pairs past the end", flcSubChunk(flc::deltaFlc, {1, 0, 0xFF, 0xFF, 1, 0, 2, 0xFE, 9, 8}),
          {0, 1, 2, 3, 4, 5, 9, 8}},
-        {"odd-width word sets the last pixel", flcSubChunk(deltaFlcType, {1, 0, 0x2A, 0x80, 0, 0}), {0, 1, 2, 0x2A, 4, 5, 6, 7}},
-        {"meaningless word passed over", flcSubChunk(deltaFlcType, {1, 0, 0, 0x40, 1, 0, 0, 1, 9, 9}),
+        {"odd-width word sets the last pixel", flcSubChunk(flc::deltaFlc, {1, 0, 0x2A, 0x80, 0, 0}), {0, 1, 2, 0x2A, 4, 5, 6, 7}},
+        {"meaningless word passed over", flcSubChunk(flc::deltaFlc, {1, 0, 0, 0x40, 1, 0, 0, 1, 9, 9}),
          {9, 9, 2, 3, 4, 5, 6, 7}},
-        {"copy shorter than the picture", flcSubChunk(copyType, {9, 9, 9, 9}), {9, 9, 9, 9, 4, 5, 6, 7}},
-        {"literal cut by the end of the data", flcSubChunk(deltaFliType, {0, 0, 1, 0, 1, 0, 4, 9, 9}), ramp(8)},
-        {"run without its value", flcSubChunk(byteRunType, {1, 0x7F}), ramp(8)},
+        {"copy shorter than the picture", flcSubChunk(flc::copy, {9, 9, 9, 9}), {9, 9, 9, 9, 4, 5, 6, 7}},
+        {"literal cut by the end of the data", flcSubChunk(flc::deltaFli, {0, 0, 1, 0, 1, 0, 4, 9, 9}), ramp(8)},
+        {"run without its value", flcSubChunk(flc::byteRun, {1, 0x7F}), ramp(8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,7 +361,7 @@ TEST(FlcDamage, WritesOutsideThePictureOrPaletteAreDropped)
 
 TEST(FlcDamage, ColourEntriesPast255AreNotWritten)
 {
-    Animation a = open(file(2, 2, 1, {frame({colourChunk(color64Type, {{255, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+    Animation a = open(file(2, 2, 1, {frame({colourChunk(flc::color64, {{255, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9},
                                                                        {200, 0}, {0, 1, 9, 9, 9}})})}));
     flcNextFrame(a.get());
     Palette expected{};

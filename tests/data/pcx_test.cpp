@@ -56,6 +56,20 @@ TEST(Pcx, WriterPicturesDecodeTheSameFromTheArchiveAndFromDisk)
     EXPECT_EQ(colourRegisters(), palette);
 }
 
+TEST(Pcx, DecodesWriterPicturesToThePixelsFfmpegShows)
+{
+    if (!testing_support::haveProgram("ffmpeg"))
+        GTEST_SKIP() << "ffmpeg not installed";
+    const Bytes pixels = samples::plasmaFrame(640, 460, 4);
+    const std::string path = testing_support::writeTempFile("p.pcx", encodePcx(640, 460, pixels, samples::rampPalette(9)));
+    const std::optional<Bytes> theirs = testing_support::ffmpegRgb(path);
+    ASSERT_TRUE(theirs);
+    const Bytes decoded = decode(path.c_str(), 640 * 460, 640 * 460);
+    Palette palette{};
+    pcxReadPalette(palette, path.c_str());
+    EXPECT_EQ(testing_support::rgbOf(decoded, palette), *theirs);
+}
+
 TEST(Pcx, RunCodes)
 {
     struct Case {

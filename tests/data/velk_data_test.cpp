@@ -6,7 +6,6 @@
 #include "archive_writer.h"
 #include "flc_writer.h"
 #include "pcx_writer.h"
-#include "platform/png_writer.h"
 #include "samples.h"
 #include "writers/test_files.h"
 
@@ -30,15 +29,6 @@ ToolRun velkData(const std::string& arguments)
         out.append(block, n);
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-Bytes rgbOf(const Bytes& pixels, const Palette& palette)
-{
-    Bytes rgb;
-    for (uint8_t p : pixels)
-        for (int k = 0; k < 3; ++k)
-            rgb.push_back(platform::widen(palette[3 * p + k]));
-    return rgb;
 }
 
 TEST(VelkData, PacksListsAndExtractsWithPngCopies)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/png_writer.h"
+
 namespace testing_support {
 
 namespace {
@@ -75,6 +77,21 @@ std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& b
     tempFiles.paths.push_back(path);
     writeFile(path, bytes);
     return path;
+}
+
+std::vector<uint8_t> rgbOf(const uint8_t* pixels, size_t count, const Palette& palette)
+{
+    std::vector<uint8_t> rgb;
+    rgb.reserve(count * 3);
+    for (size_t i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+            rgb.push_back(platform::widen(palette[3 * pixels[i] + k]));
+    return rgb;
+}
+
+std::vector<uint8_t> rgbOf(const std::vector<uint8_t>& pixels, const Palette& palette)
+{
+    return rgbOf(pixels.data(), pixels.size(), palette);
 }
 
 bool haveProgram(const std::string& name)

@@ -6,23 +6,12 @@
 #include "archive_writer.h"
 #include "flc_writer.h"
 #include "pcx_writer.h"
-#include "platform/png_writer.h"
 #include "samples.h"
 #include "writers/test_files.h"
 
 namespace {
 
 using namespace testing_support;
-
-std::vector<uint8_t> expectedRgb(const std::vector<uint8_t>& pixels, const Palette& palette)
-{
-    std::vector<uint8_t> rgb;
-    rgb.reserve(pixels.size() * 3);
-    for (uint8_t p : pixels)
-        for (int k = 0; k < 3; ++k)
-            rgb.push_back(platform::widen(palette[3 * p + k]));
-    return rgb;
-}
 
 struct PictureCase {
     const char* name;
@@ -52,7 +41,7 @@ TEST(PcxWriter, FfmpegAndImageMagickDecodeTheSamePixels)
         SCOPED_TRACE(c.name);
         const std::string path =
             writeTempFile(std::string(c.name) + ".pcx", encodePcx(c.width, c.height, c.pixels, palette));
-        const std::vector<uint8_t> expected = expectedRgb(c.pixels, palette);
+        const std::vector<uint8_t> expected = rgbOf(c.pixels, palette);
         EXPECT_EQ(ffmpegRgb(path), expected);
         EXPECT_EQ(imageMagickRgb(path), expected);
     }
@@ -118,7 +107,7 @@ TEST(FlcWriter, FfmpegDecodesEveryFrameAndTheRingFrameBackToTheFirst)
         for (size_t i = 0; i <= a.frames.size(); ++i) {
             const size_t k = i % a.frames.size();
             const std::vector<uint8_t> frame(rgb->begin() + i * frameBytes, rgb->begin() + (i + 1) * frameBytes);
-            EXPECT_EQ(frame, expectedRgb(a.frames[k], a.palettes[k])) << "frame " << i;
+            EXPECT_EQ(frame, rgbOf(a.frames[k], a.palettes[k])) << "frame " << i;
         }
     }
 }

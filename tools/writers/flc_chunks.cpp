@@ -115,7 +115,7 @@ int byteRunLine(std::vector<uint8_t>& out, const uint8_t* line, int width)
 std::vector<uint8_t> flcSubChunk(int type, const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> out;
-    const size_t size = (6 + data.size() + 1) & ~static_cast<size_t>(1);
+    const size_t size = (flc::chunkHeaderSize + data.size() + 1) & ~static_cast<size_t>(1);
     out.reserve(size);
     putLong(out, static_cast<int64_t>(size));
     putWord(out, type);
@@ -130,7 +130,7 @@ std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subC
     putLong(out, 0);
     putWord(out, type);
     putWord(out, static_cast<int>(subChunks.size()));
-    out.resize(16, 0);
+    out.resize(flc::frameHeaderSize, 0);
     for (const std::vector<uint8_t>& chunk : subChunks)
         out.insert(out.end(), chunk.begin(), chunk.end());
     patchLong(out, 0, static_cast<int64_t>(out.size()));
@@ -140,9 +140,8 @@ std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subC
 std::vector<uint8_t> flcFile(int width, int height, int frameCount, int millisecondsPerFrame,
                              const std::vector<uint8_t>& frameChunks)
 {
-    constexpr size_t headerSize = 128;
     std::vector<uint8_t> out;
-    putLong(out, static_cast<int64_t>(headerSize + frameChunks.size()));
+    putLong(out, static_cast<int64_t>(flc::headerSize + frameChunks.size()));
     putWord(out, 0xAF12);
     putWord(out, frameCount);
     putWord(out, width);
@@ -157,10 +156,10 @@ std::vector<uint8_t> flcFile(int width, int height, int frameCount, int millisec
     if (frameChunks.size() >= 4) {
         const uint32_t firstSize = frameChunks[0] | frameChunks[1] << 8 | frameChunks[2] << 16 |
                                    static_cast<uint32_t>(frameChunks[3]) << 24;
-        putLong(out, headerSize);
-        putLong(out, headerSize + firstSize);  // where players go on after the ring frame
+        putLong(out, flc::headerSize);
+        putLong(out, flc::headerSize + firstSize);  // where players go on after the ring frame
     }
-    out.resize(headerSize, 0);
+    out.resize(flc::headerSize, 0);
     out.insert(out.end(), frameChunks.begin(), frameChunks.end());
     return out;
 }
@@ -183,7 +182,7 @@ std::vector<uint8_t> flcColor256Chunk(const Palette* previous, const Palette& pa
     putByte(data, (last - first + 1) & 0xFF);  // 0 stands for 256
     for (int k = 3 * first; k < 3 * (last + 1); ++k)
         data.push_back(widenComponent(palette[k]));
-    return flcSubChunk(color256Type, data);
+    return flcSubChunk(flc::color256, data);
 }
 
 std::vector<uint8_t> flcByteRunChunk(int width, int height, const uint8_t* pixels)
@@ -206,7 +205,7 @@ std::vector<uint8_t> flcByteRunChunk(int width, int height, const uint8_t* pixel
         putByte(data, count);
         data.insert(data.end(), packets.begin(), packets.end());
     }
-    return flcSubChunk(byteRunType, data);
+    return flcSubChunk(flc::byteRun, data);
 }
 
 std::optional<std::vector<uint8_t>> flcDeltaFlcChunk(int width, int height, const uint8_t* old, const uint8_t* now)
@@ -234,7 +233,7 @@ std::optional<std::vector<uint8_t>> flcDeltaFlcChunk(int width, int height, cons
     if (lines == 0)
         return std::vector<uint8_t>{};
     patchWord(data, 0, lines);
-    return flcSubChunk(deltaFlcType, data);
+    return flcSubChunk(flc::deltaFlc, data);
 }
 
 std::optional<std::vector<uint8_t>> flcDeltaFliChunk(int width, int height, const uint8_t* old, const uint8_t* now)
@@ -262,7 +261,7 @@ std::optional<std::vector<uint8_t>> flcDeltaFliChunk(int width, int height, cons
             return std::nullopt;
         data[countAt] = static_cast<uint8_t>(packets);
     }
-    return flcSubChunk(deltaFliType, data);
+    return flcSubChunk(flc::deltaFli, data);
 }
 
 }  // namespace writers

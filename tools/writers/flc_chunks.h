@@ -5,26 +5,15 @@
 #include <optional>
 #include <vector>
 
+#include "anim/flc_format.h"
 #include "display/display.h"
 
 namespace writers {
 
-enum FlcChunkType : int {
-    color256Type = 4,
-    deltaFlcType = 7,
-    color64Type = 11,
-    deltaFliType = 12,
-    blackType = 13,
-    byteRunType = 15,
-    copyType = 16,
-    frameType = 0xF1FA,
-    prefixType = 0xF100,
-};
-
 // A sub-chunk: 32-bit size (header included), 16-bit type, data, a pad byte to an even size.
 std::vector<uint8_t> flcSubChunk(int type, const std::vector<uint8_t>& data);
 // A frame chunk holding the given sub-chunks (none: the picture stays as it is).
-std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subChunks, int type = frameType);
+std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subChunks, int type = flc::frame);
 
 // A whole file: the 128-byte header (size, magic, frame count, sides, depth 8, speed, the offsets
 // of frames 1 and 2) followed by the frame chunks as given.
