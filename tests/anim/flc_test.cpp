@@ -8,7 +8,7 @@
 #include "flc_chunks.h"
 #include "flc_writer.h"
 #include "samples.h"
-#include "writers/test_files.h"
+#include "writers/external_decoder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "archive_writer.h"
 #include "data/archive.h"
-#include "writers/test_files.h"
+#include "writers/external_decoder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "data/pcx.h"
 #include "pcx_writer.h"
 #include "samples.h"
-#include "writers/test_files.h"
+#include "writers/external_decoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "flc_writer.h"
 #include "pcx_writer.h"
 #include "samples.h"
-#include "writers/test_files.h"
+#include "writers/external_decoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "writers/test_files.h"
+#include "writers/external_decoder.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-// Files for tests: scratch folders, fixture files, and ffmpeg or ImageMagick decoding them.
+// Test files: scratch folders, fixture files, and ffmpeg or ImageMagick decoding them.
 #pragma once
 
 #include <cstdint>
