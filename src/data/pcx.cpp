@@ -1,6 +1,7 @@
 #include "data/pcx.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "data/archive.h"
@@ -22,6 +23,34 @@ public:
         if (at_ == end_ && !refill())
             return -1;
         return *at_++;
+    }
+
+    // Decodes from the block for as long as every code has its value byte in the block too.
+    void decodeInBlock(uint8_t* destination, uint32_t& produced, uint32_t count)
+    {
+        const uint8_t* at = at_;
+        while (produced < count && end_ - at >= 2) {
+            // Eight literals at once when none of the next eight bytes is a run code.
+            if (end_ - at >= 8 && count - produced >= 8) {
+                uint64_t eight;
+                std::memcpy(&eight, at, 8);
+                if ((eight & eight << 1 & 0x8080808080808080ull) == 0) {
+                    std::memcpy(destination + produced, at, 8);
+                    produced += 8;
+                    at += 8;
+                    continue;
+                }
+            }
+            const uint8_t b = *at++;
+            if (b < 192) {
+                destination[produced++] = b;
+                continue;
+            }
+            const uint32_t n = std::min<uint32_t>(b & 63, count - produced);
+            std::fill_n(destination + produced, n, *at++);
+            produced += n;
+        }
+        at_ = at;
     }
 
 private:
@@ -77,6 +106,10 @@ void pcxLoadPixels(uint8_t* destination, const char* name, uint32_t count)
         uint32_t produced = 0;
         // Coded data that ends before count pixels leaves the rest of the destination as it was.
         while (produced < count) {
+            coded.decodeInBlock(destination, produced, count);
+            if (produced == count)
+                break;
+            // The block's last byte, or a refill: a run code may take its value from the next block.
             const int b = coded.next();
             if (b < 0)
                 break;
