@@ -34,16 +34,22 @@ std::vector<PictureCase> pictureCases()
 
 TEST(PcxWriter, FfmpegAndImageMagickDecodeTheSamePixels)
 {
-    if (!haveProgram("ffmpeg") || !haveProgram("convert"))
-        GTEST_SKIP() << "ffmpeg or ImageMagick not installed";
+    const bool ffmpeg = haveProgram("ffmpeg");
+    const bool imageMagick = haveProgram("convert");
+    if (!ffmpeg && !imageMagick)
+        GTEST_SKIP() << "neither ffmpeg nor ImageMagick installed";
     const Palette palette = samples::rampPalette(40);
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(c.name);
         const std::string path =
             writeTempFile(std::string(c.name) + ".pcx", encodePcx(c.width, c.height, c.pixels, palette));
         const std::vector<uint8_t> expected = rgbOf(c.pixels, palette);
-        EXPECT_EQ(ffmpegRgb(path), expected);
-        EXPECT_EQ(imageMagickRgb(path), expected);
+        if (ffmpeg) {
+            EXPECT_EQ(ffmpegRgb(path), expected);
+        }
+        if (imageMagick) {
+            EXPECT_EQ(imageMagickRgb(path), expected);
+        }
     }
 }
 
