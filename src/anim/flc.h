@@ -8,7 +8,7 @@
 struct FlcAnimation {
     uint8_t* pixels;              // width * height palette indices, row by row; 0 after flcOpen
     uint8_t* fileData;            // the file after its 128-byte header
-    Palette* palette;             // set by colour chunks only; not filled by flcOpen
+    Palette* palette;             // all 0 after flcOpen, then set by colour chunks only
     uint8_t paletteChanged;       // set by every colour packet, never cleared by the player
     int32_t width;
     int32_t height;
