@@ -1,5 +1,6 @@
 // The show's side of the sound kit on the virtual machine: the dialogue rule, the refresh
-// warning, and every failure ending through the kit's report.
+// warning, and failures ending through the kit's report (a missing or invalid module: see
+// tests/live/velk_sound_test.cpp, which runs the program).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -74,28 +75,6 @@ TEST(MusicStart, AnotherKeyAtTheRefreshWarningGoesOn)
     testing::internal::CaptureStdout();
     EXPECT_EQ(showMain(1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), warning + endScreenBytes(false));
-}
-
-TEST(MusicStart, ModuleFailuresEndThroughTheKitsReport)
-{
-    struct Case {
-        const char* content;  // nullptr: no velk.s3m at all
-        const char* report;
-    } cases[] = {
-        {nullptr, "^Sound Error: File does not exist\n$"},
-        {"not a module, just text that is long enough to be looked at", "^Sound Error: Invalid module file\n$"},
-    };
-    for (const Case& c : cases) {
-        FixtureDirectory directory;
-        if (c.content) {
-            std::FILE* file = std::fopen("velk.s3m", "w");
-            std::fputs(c.content, file);
-            std::fclose(file);
-        }
-        platform::VirtualMachine machine;
-        platform::useMachine(machine);
-        EXPECT_EXIT((joinOutputToError(), showMain(1)), testing::ExitedWithCode(255), c.report);
-    }
 }
 
 // A virtual kit whose shut-down steps fail with chosen codes.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include "driver/show.h"
 #include "music/clock.h"
 #include "platform/png_writer.h"
+#include "platform/wav_writer.h"
+#include "video_encoder.h"
 #include "platform/virtual/virtual_machine.h"
 
 namespace {
@@ -31,6 +34,10 @@ const char* const usage =
     "  --esc-at REFRESH    press Esc when the virtual clock reaches REFRESH\n"
     "  --key-at REFRESH:CODE  press the key code CODE at REFRESH (may be repeated)\n"
     "  --pass-cost N       every wait for a refresh lets N refreshes pass (default 1)\n"
+    "  --wav FILE          write the song as heard, 16-bit stereo at 44,100 Hz, to FILE\n"
+    "  --video FILE        encode every refresh's picture, 70 per second (960x720, 4:3), with the song\n"
+    "                      into FILE through ffmpeg, which must be installed; the file name's\n"
+    "                      extension chooses the container (.mkv, .mp4, ...)\n"
     "  --help              show this text\n"
     "\n"
     "The show's end screen follows the frame lines on standard output; the exit status is the show's.\n";
@@ -55,6 +62,14 @@ bool parseNumber(const char* text, long& value)
     return errno == 0 && end != text && *end == '\0' && value >= 0;
 }
 
+std::string currentDirectory()
+{
+    char* here = getcwd(nullptr, 0);
+    const std::string path = here ? here : ".";
+    std::free(here);
+    return path;
+}
+
 [[noreturn]] void fail(const std::string& message)
 {
     std::fprintf(stderr, "velk-render: %s\n%s", message.c_str(), usage);
@@ -68,6 +83,8 @@ int main(int argc, char** argv)
     platform::VirtualOptions options;
     std::string dataDir;
     std::string pngDir;
+    std::string wavPath;
+    std::string videoPath;
     long every = 1;
     bool frameLines = false;
     for (int i = 1; i < argc; ++i) {
@@ -106,6 +123,10 @@ int main(int argc, char** argv)
             if (!parseNumber(value(), n) || n < 1 || n > 1000)
                 fail("--pass-cost needs a whole number from 1 to 1000");
             options.refreshesPerWait = static_cast<int>(n);
+        } else if (arg == "--wav") {
+            wavPath = value();
+        } else if (arg == "--video") {
+            videoPath = value();
         } else {
             fail("unknown option " + arg);
         }
@@ -119,6 +140,29 @@ int main(int argc, char** argv)
             fail("cannot use " + pngDir + " for frames");
         }
     }
+    // Output files are named from where velk-render was started, not from the data directory.
+    for (std::string* path : {&wavPath, &videoPath})
+        if (!path->empty() && (*path)[0] != '/')
+            *path = currentDirectory() + "/" + *path;
+    std::unique_ptr<platform::WavWriter> wav;
+    if (!wavPath.empty()) {
+        wav = std::make_unique<platform::WavWriter>(wavPath, options.sound.rate);
+        if (!wav->ok())
+            fail("cannot write " + wavPath);
+    }
+    std::unique_ptr<VideoEncoder> video;
+    if (!videoPath.empty()) {
+        std::string problem;
+        video = VideoEncoder::start(videoPath, options.sound.rate, problem);
+        if (!video)
+            fail(problem);
+    }
+    options.sound.audioSink = [&](const int16_t* samples, size_t frames) {
+        if (wav)
+            wav->append(samples, frames);
+        if (video)
+            video->addRefresh(samples, frames);
+    };
     if (!dataDir.empty() && chdir(dataDir.c_str()) != 0)
         fail("cannot enter " + dataDir + ": " + std::strerror(errno));
 
@@ -133,9 +177,19 @@ int main(int argc, char** argv)
             if (!platform::writeIndexedPng(pngDir + name, 320, 200, pixels, palette))
                 fail(std::string("cannot write ") + pngDir + name);
         }
+        if (video)
+            video->show(pixels, palette);
         ++presented;
     };
     platform::VirtualMachine machine(options);
     platform::useMachine(machine);
-    return showMain(1);  // no arguments for the show: the set-up dialogue is a live matter
+    const int status = showMain(1);  // no arguments for the show: the set-up dialogue is a live matter
+    if (wav && !wav->close())
+        fail("cannot write " + wavPath);
+    if (video) {
+        std::string problem;
+        if (!video->finish(problem))
+            fail(problem);
+    }
+    return status;
 }

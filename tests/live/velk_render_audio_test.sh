@@ -1,0 +1,27 @@
+#!/bin/sh
+# velk-render (1) in a fresh directory (2) with the tests' song from the fixture program (3): the
+# WAV holds whole refreshes of samples (630 at 44,100 Hz), at least up to the last frame line's
+# refresh, and is the same on every run; with ffmpeg installed, --video writes a file with the
+# pictures and the song.
+set -eu
+render=$1
+work=$2
+rm -rf "$work" && mkdir -p "$work" && cd "$work"
+"$3" velk.s3m
+"$render" --frames --wav a.wav --esc-at 700 > a.txt
+"$render" --wav b.wav --esc-at 700 > /dev/null
+cmp a.wav b.wav || { echo "the audio differs between two runs"; exit 1; }
+last=$(grep -E '^[0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9a-f]{16}$' a.txt | tail -1 | cut -d' ' -f1)
+bytes=$(wc -c < a.wav)
+refreshes=$(((bytes - 44) / 2520))
+[ "$bytes" -eq $((44 + 2520 * refreshes)) ] && [ "$refreshes" -ge "${last:-0}" ] ||
+  { echo "$bytes bytes of WAV, last frame line at refresh ${last:-none}"; exit 1; }
+[ "$(head -c 4 a.wav)" = RIFF ] || { echo "no RIFF header"; exit 1; }
+if "$render" --wav /no/such/directory/a.wav 2> err.txt > /dev/null; then echo "unwritable WAV accepted"; exit 1; fi
+if [ "$refreshes" -gt 0 ] && command -v ffmpeg > /dev/null && command -v ffprobe > /dev/null; then
+  "$render" --video show.mkv --esc-at 700 > /dev/null
+  streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 show.mkv | sort | tr '\n' ' ')
+  [ "$streams" = "audio video " ] || { echo "streams: $streams"; exit 1; }
+  [ ! -e show.mkv.pictures.mkv ] && [ ! -e show.mkv.audio.wav ] || { echo "temporary files left"; exit 1; }
+fi
+echo "velk-render wrote $refreshes refreshes of audio ($bytes bytes), the same on every run"

@@ -1,0 +1,294 @@
+// The real velk program, run as a user would, for what only the whole process shows: the kit's
+// error report, the set-up dialogue on a terminal, the refresh warning answered in the window.
+// Runs under Xvfb with SDL's dummy audio driver; keys reach the window through xdotool.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "fixtures/fixture_song.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto patience = 60s;  // generous: a loaded 2-core machine may be slow to start SDL
+
+struct Options {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment = {"SDL_AUDIODRIVER=dummy"};
+    bool terminal = false;  // standard input and output on a pseudo-terminal
+};
+
+// One velk process in the current directory, with its output collected as it comes.
+class Velk {
+public:
+    explicit Velk(const Options& options)
+    {
+        int outPipe[2], errPipe[2];
+        if (pipe(errPipe) != 0)
+            throw std::runtime_error("pipe");
+        if (options.terminal) {
+            if (openpty(&out_, &terminal_, nullptr, nullptr, nullptr) != 0)
+                throw std::runtime_error("openpty");
+            tcgetattr(terminal_, &modesBefore_);
+        } else if (pipe(outPipe) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (options.terminal) {
+                setsid();
+                ioctl(terminal_, TIOCSCTTY, 0);
+                dup2(terminal_, STDIN_FILENO);
+                dup2(terminal_, STDOUT_FILENO);
+            } else {
+                dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+                dup2(outPipe[1], STDOUT_FILENO);
+            }
+            dup2(errPipe[1], STDERR_FILENO);
+            for (const std::string& variable : options.environment)
+                putenv(const_cast<char*>(variable.c_str()));
+            std::vector<char*> argv = {const_cast<char*>(VELK_BINARY)};
+            for (const std::string& argument : options.arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(VELK_BINARY, argv.data());
+            _exit(127);
+        }
+        if (!options.terminal) {
+            out_ = outPipe[0];
+            close(outPipe[1]);
+        }
+        err_ = errPipe[0];
+        close(errPipe[1]);
+    }
+
+    ~Velk()
+    {
+        if (pid_ > 0 && status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {out_, err_, terminal_})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    // Collects output until text has appeared on standard output; false if velk ends first.
+    bool waitForOutput(const std::string& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (out.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end || !collect(100))
+                return out.find(text) != std::string::npos;
+        }
+        return true;
+    }
+
+    void type(const std::string& keys) { ASSERT_EQ(write(out_, keys.data(), keys.size()), ssize_t(keys.size())); }
+
+    // Presses a key in velk's window, once it has one.
+    void pressInWindow(const char* key)
+    {
+        const std::string command = "timeout 20 xdotool search --sync --name velk windowfocus --sync key " +
+                                    std::string(key) + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // Presses Esc in the window until velk has ended (at once if it already has): its exit
+    // status, or 128 + the signal that ended it.
+    int endShow()
+    {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (!ended() && std::chrono::steady_clock::now() < end) {
+            std::system("timeout 5 xdotool search --name velk windowfocus --sync key Escape > /dev/null 2>&1");
+            collect(200);
+        }
+        return finish();
+    }
+
+    void signal(int number) { kill(pid_, number); }
+
+    int finish()
+    {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (!ended() && std::chrono::steady_clock::now() < end)
+            collect(100);
+        while (collect(0)) {
+        }
+        return status_;
+    }
+
+    // The terminal's modes now match those before velk ran.
+    bool terminalRestored() const
+    {
+        struct termios now;
+        tcgetattr(terminal_, &now);
+        return now.c_lflag == modesBefore_.c_lflag && now.c_iflag == modesBefore_.c_iflag &&
+               now.c_oflag == modesBefore_.c_oflag && now.c_cc[VMIN] == modesBefore_.c_cc[VMIN];
+    }
+
+    std::string out, err;
+
+private:
+    bool ended()
+    {
+        if (status_ >= 0)
+            return true;
+        int raw = 0;
+        if (waitpid(pid_, &raw, WNOHANG) != pid_)
+            return false;
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return true;
+    }
+
+    // Reads what is waiting, up to milliseconds; false once velk has ended and nothing is left.
+    bool collect(int milliseconds)
+    {
+        struct pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        bool got = false;
+        if (poll(fds, 2, milliseconds) > 0) {
+            char block[4096];
+            for (int i = 0; i < 2; ++i) {
+                if (!(fds[i].revents & POLLIN))
+                    continue;
+                const ssize_t n = read(fds[i].fd, block, sizeof block);
+                if (n > 0) {
+                    (i == 0 ? out : err).append(block, static_cast<size_t>(n));
+                    got = true;
+                }
+            }
+        }
+        return got || !ended();
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1, err_ = -1, terminal_ = -1;
+    int status_ = -1;
+    struct termios modesBefore_ = {};
+};
+
+const char* const dialogueTitle = "velk sound set-up";
+const char* const noTerminalNote = "velk: no terminal for the sound set-up";
+const char* const screenGivenBack = "\033[?25h\033[?1049l";
+
+TEST(VelkSound, AMissingOrInvalidModuleEndsWithTheKitsReportAlone)
+{
+    struct Case {
+        const char* content;  // nullptr: no velk.s3m
+        const char* report;
+    } cases[] = {
+        {nullptr, "Sound Error: File does not exist\n"},
+        {"MThd: some other kind of file, not a module at all, long enough to look at", "Sound Error: Invalid module file\n"},
+    };
+    for (const Case& c : cases) {
+        FixtureDirectory directory;
+        if (c.content) {
+            std::FILE* file = std::fopen("velk.s3m", "w");
+            std::fputs(c.content, file);
+            std::fclose(file);
+        }
+        Velk velk({});
+        EXPECT_EQ(velk.finish(), 255);
+        EXPECT_EQ(velk.err, c.report);
+        EXPECT_EQ(velk.out, "");
+    }
+}
+
+TEST(VelkSound, TheDialogueComesWithAnArgumentOrWhenNoOutputOpens)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* driver;
+        bool dialogue;
+    } cases[] = {
+        {{}, "SDL_AUDIODRIVER=dummy", false},
+        {{"-s"}, "SDL_AUDIODRIVER=dummy", true},
+        {{"a", "b"}, "SDL_AUDIODRIVER=dummy", true},
+        {{}, "SDL_AUDIODRIVER=no-such-driver", true},
+    };
+    for (const Case& c : cases) {
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        // Standard input is not a terminal: the dialogue is passed with the detected output.
+        Velk velk({c.arguments, {c.driver}});
+        EXPECT_EQ(velk.endShow(), 0) << velk.err;
+        EXPECT_EQ(velk.err.find(noTerminalNote) != std::string::npos, c.dialogue) << c.driver << " " << velk.err;
+    }
+}
+
+TEST(VelkSound, TheDialogueOnATerminalCancelsWithEscAndLeavesTheTerminalAsItWas)
+{
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy"}, true});
+    ASSERT_TRUE(velk.waitForOutput(dialogueTitle)) << velk.out << velk.err;
+    EXPECT_NE(velk.out.find("< dummy: default output >"), std::string::npos) << velk.out;
+    velk.type("\033");
+    EXPECT_EQ(velk.finish(), 255);
+    EXPECT_EQ(velk.err, "");
+    EXPECT_TRUE(velk.terminalRestored());
+    EXPECT_EQ(velk.out.substr(velk.out.size() - std::string(screenGivenBack).size()), screenGivenBack);
+}
+
+TEST(VelkSound, ASignalDuringTheDialogueStillLeavesTheTerminalAsItWas)
+{
+    FixtureDirectory directory;
+    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy"}, true});
+    ASSERT_TRUE(velk.waitForOutput(dialogueTitle));
+    velk.signal(SIGTERM);
+    EXPECT_EQ(velk.finish(), 128 + SIGTERM);
+    EXPECT_TRUE(velk.terminalRestored());
+    EXPECT_NE(velk.out.find(screenGivenBack), std::string::npos);
+}
+
+TEST(VelkSound, TheDialogueConfirmsWithEnterAndTheShowPlays)
+{
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy"}, true});
+    ASSERT_TRUE(velk.waitForOutput(dialogueTitle));
+    velk.type("\033[B");  // down to the mixing rate
+    ASSERT_TRUE(velk.waitForOutput("> Mixing rate"));
+    velk.type("\033[C");  // 48,000 Hz
+    ASSERT_TRUE(velk.waitForOutput("< 48,000 Hz >"));
+    velk.type("\r");
+    EXPECT_EQ(velk.endShow(), 0) << velk.err;
+    EXPECT_TRUE(velk.terminalRestored());
+}
+
+TEST(VelkSound, TheRefreshWarningEndsWithEscAndGoesOnWithAnotherKey)
+{
+    const char* const warning =
+        "Warning! Unable to synchronize to display refresh!\n"
+        "This can lead to problems in music output and flickering.\n"
+        "This usually happens only when running under Windows 95 - please consider\n"
+        "running DOS programs in DOS instead.\n"
+        "Press Esc to quit or any other key to continue\n";
+    struct Case {
+        const char* key;
+        int status;
+    } cases[] = {{"Escape", 255}, {"Return", 0}};
+    for (const Case& c : cases) {
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        Velk velk({{}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=unsteady"}});
+        ASSERT_TRUE(velk.waitForOutput(warning)) << velk.out << velk.err;
+        velk.pressInWindow(c.key);
+        EXPECT_EQ(c.status == 255 ? velk.finish() : velk.endShow(), c.status) << c.key;
+        EXPECT_EQ(velk.out.substr(0, std::string(warning).size()), warning);
+        EXPECT_EQ(velk.err, "");
+    }
+}
+
+}  // namespace

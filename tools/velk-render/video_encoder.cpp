@@ -1,0 +1,101 @@
+#include "video_encoder.h"
+
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+// The path as one shell word.
+std::string quoted(const std::string& path)
+{
+    std::string word = "'";
+    for (char c : path)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+uint8_t widen(uint8_t component) { return static_cast<uint8_t>((component & 63) << 2 | (component & 63) >> 4); }
+
+}  // namespace
+
+std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, std::string& problem)
+{
+    if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) {
+        problem = "--video needs ffmpeg, which is not installed";
+        return nullptr;
+    }
+    // A failing ffmpeg shows as a failed write, not as the end of velk-render.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string pictures = path + ".pictures.mkv";
+    // 320x200 pixels shown at 4:3, each pixel three by three and a half screen pixels.
+    const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format rgb24 -video_size 320x200 "
+                                "-framerate 70 -i - -vf scale=960:720:flags=neighbor -c:v libx264 -crf 18 "
+                                "-pix_fmt yuv420p " + quoted(pictures);
+    std::FILE* pipe = popen(command.c_str(), "w");
+    if (!pipe) {
+        problem = "cannot start ffmpeg";
+        return nullptr;
+    }
+    return std::unique_ptr<VideoEncoder>(new VideoEncoder(path, rate, pipe));
+}
+
+VideoEncoder::VideoEncoder(const std::string& path, int rate, std::FILE* pictures)
+    : path_(path), picturesPath_(path + ".pictures.mkv"), audioPath_(path + ".audio.wav"), pictures_(pictures),
+      audio_(audioPath_, rate)
+{
+}
+
+VideoEncoder::~VideoEncoder()
+{
+    if (pictures_)
+        pclose(pictures_);
+    std::remove(picturesPath_.c_str());
+    std::remove(audioPath_.c_str());
+}
+
+void VideoEncoder::show(const uint8_t* pixels, const uint8_t* palette)
+{
+    for (int i = 0; i < 320 * 200; ++i)
+        for (int c = 0; c < 3; ++c)
+            rgb_[3 * i + c] = widen(palette[3 * pixels[i] + c]);
+}
+
+void VideoEncoder::addRefresh(const int16_t* samples, size_t frames)
+{
+    ok_ = ok_ && std::fwrite(rgb_, 1, sizeof rgb_, pictures_) == sizeof rgb_;
+    audio_.append(samples, frames);
+    ++refreshes_;
+}
+
+bool VideoEncoder::finish(std::string& problem)
+{
+    const bool done = mux(problem);
+    std::remove(picturesPath_.c_str());
+    std::remove(audioPath_.c_str());
+    return done;
+}
+
+bool VideoEncoder::mux(std::string& problem)
+{
+    const int picturesStatus = pclose(pictures_);
+    pictures_ = nullptr;
+    if (refreshes_ == 0) {
+        problem = "the show ran no refresh: no video to write";
+        return false;
+    }
+    if (!ok_ || picturesStatus != 0) {
+        problem = "ffmpeg could not encode the pictures";
+        return false;
+    }
+    if (!audio_.close()) {
+        problem = "cannot write " + audioPath_;
+        return false;
+    }
+    const std::string command = "ffmpeg -loglevel error -y -i " + quoted(picturesPath_) + " -i " + quoted(audioPath_) +
+                                " -c:v copy " + quoted(path_);
+    if (std::system(command.c_str()) != 0) {
+        problem = "ffmpeg could not write " + path_;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+// Encodes the refreshes and the song into one video file through ffmpeg: the pictures go to an
+// ffmpeg process as they come, the samples to a WAV file beside it, and at the end a second
+// ffmpeg run puts both into the file asked for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/wav_writer.h"
+
+class VideoEncoder {
+public:
+    // Null, with problem saying why, when ffmpeg is missing or cannot be started.
+    static std::unique_ptr<VideoEncoder> start(const std::string& path, int rate, std::string& problem);
+    ~VideoEncoder();
+
+    // The picture on the screen from now on: 64,000 palette indices, 768 bytes of 6-bit components.
+    void show(const uint8_t* pixels, const uint8_t* palette);
+    // One refresh: the picture on the screen and the refresh's samples.
+    void addRefresh(const int16_t* samples, size_t frames);
+    // Completes the file; false, with problem saying why, when any step failed.
+    bool finish(std::string& problem);
+
+private:
+    VideoEncoder(const std::string& path, int rate, std::FILE* pictures);
+    bool mux(std::string& problem);
+
+    std::string path_;
+    std::string picturesPath_;
+    std::string audioPath_;
+    std::FILE* pictures_;
+    platform::WavWriter audio_;
+    uint8_t rgb_[320 * 200 * 3] = {};
+    long refreshes_ = 0;
+    bool ok_ = true;
+};
