@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fixtures/expected_texts.h"
 #include "fixtures/fixture_song.h"
 
 namespace {
@@ -269,12 +270,6 @@ TEST(VelkSound, TheDialogueConfirmsWithEnterAndTheShowPlays)
 
 TEST(VelkSound, TheRefreshWarningEndsWithEscAndGoesOnWithAnotherKey)
 {
-    const char* const warning =
-        "Warning! Unable to synchronize to display refresh!\n"
-        "This can lead to problems in music output and flickering.\n"
-        "This usually happens only when running under Windows 95 - please consider\n"
-        "running DOS programs in DOS instead.\n"
-        "Press Esc to quit or any other key to continue\n";
     struct Case {
         const char* key;
         int status;
@@ -283,10 +278,10 @@ TEST(VelkSound, TheRefreshWarningEndsWithEscAndGoesOnWithAnotherKey)
         FixtureDirectory directory;
         writeFixture(fixtureSong());
         Velk velk({{}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=unsteady"}});
-        ASSERT_TRUE(velk.waitForOutput(warning)) << velk.out << velk.err;
+        ASSERT_TRUE(velk.waitForOutput(refreshWarning)) << velk.out << velk.err;
         velk.pressInWindow(c.key);
         EXPECT_EQ(c.status == 255 ? velk.finish() : velk.endShow(), c.status) << c.key;
-        EXPECT_EQ(velk.out.substr(0, std::string(warning).size()), warning);
+        EXPECT_EQ(velk.out.substr(0, std::string(refreshWarning).size()), refreshWarning);
         EXPECT_EQ(velk.err, "");
     }
 }

@@ -2,7 +2,8 @@
 // the show reads, refresh by refresh, on small songs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,9 +137,8 @@ TEST(SongStatus, ModuleFilesThatCannotBePlayedGiveTheirCodes)
     FixtureDirectory directory;
     const std::vector<uint8_t> song = writeS3m(fixtureSong());
     auto file = [](const char* name, const std::vector<uint8_t>& bytes) {
-        std::FILE* f = std::fopen(name, "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
     };
     file("empty.s3m", {});
     file("text.s3m", std::vector<uint8_t>(300, 'x'));

@@ -8,18 +8,13 @@
 #include "driver/end_screen.h"
 #include "driver/loading.h"
 #include "driver/show.h"
+#include "fixtures/expected_texts.h"
 #include "fixtures/fixture_song.h"
 #include "music/soundkit.h"
 #include "platform/virtual/virtual_machine.h"
 
 namespace {
 
-const char* const warning =
-    "Warning! Unable to synchronize to display refresh!\n"
-    "This can lead to problems in music output and flickering.\n"
-    "This usually happens only when running under Windows 95 - please consider\n"
-    "running DOS programs in DOS instead.\n"
-    "Press Esc to quit or any other key to continue\n";
 
 // Death tests read standard error only; the show's standard output joins it there.
 void joinOutputToError() { dup2(STDERR_FILENO, STDOUT_FILENO); }
@@ -60,7 +55,7 @@ TEST(MusicStart, EscAtTheRefreshWarningEndsWith255)
     options.keys = {{0, 27}};
     platform::VirtualMachine machine(options);
     platform::useMachine(machine);
-    EXPECT_EXIT((joinOutputToError(), showMain(1)), testing::ExitedWithCode(255), std::string("^") + warning + "$");
+    EXPECT_EXIT((joinOutputToError(), showMain(1)), testing::ExitedWithCode(255), std::string("^") + refreshWarning + "$");
 }
 
 TEST(MusicStart, AnotherKeyAtTheRefreshWarningGoesOn)
@@ -74,7 +69,7 @@ TEST(MusicStart, AnotherKeyAtTheRefreshWarningGoesOn)
     platform::useMachine(machine);
     testing::internal::CaptureStdout();
     EXPECT_EQ(showMain(1), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), warning + endScreenBytes(false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), refreshWarning + endScreenBytes(false));
 }
 
 // A virtual kit whose shut-down steps fail with chosen codes.
