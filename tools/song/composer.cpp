@@ -128,7 +128,8 @@ public:
     }
 
 private:
-    // Kick on every beat, backbeat snare and clap, hats; busy adds 16th hats and open offbeats.
+    // Kick on every beat, backbeat snare with a ghost note, hats; busy adds sixteenth hats and open
+    // offbeats.
     void groove(int p, bool busy, int firstRow = 0, int lastRow = 63)
     {
         score.drums(p, kickChannel, kick, fourOnTheFloor, kickVolume, firstRow, lastRow);
