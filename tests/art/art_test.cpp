@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "art/catalogue.h"
 #include "art/generators.h"
 
 using namespace art;
@@ -255,4 +256,53 @@ TEST(ArtAnimations, Anim3dOutlastsTheSceneAndIsDrawnInRamps)
     // Frames move: no two neighbours are the same picture.
     for (size_t f = 1; f < a.frames.size(); ++f)
         ASSERT_NE(a.frames[f - 1], a.frames[f]) << f;
+}
+
+namespace {
+
+// FNV-1a, 64 bits.
+uint64_t digest(uint64_t h, const uint8_t* bytes, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ bytes[i]) * 0x100000001B3ull;
+    return h;
+}
+
+}  // namespace
+
+TEST(ArtOutput, IsTheSameOnEveryMachine)
+{
+    // Digests of every generator's pixels and palette as made on the machine that recorded them.
+    // The generators use only exactly rounded arithmetic, so any other machine must match; after
+    // a deliberate change to a picture, record its new digest from this test's output.
+    const std::pair<const char*, uint64_t> recorded[] = {
+        {"loader.pcx", 0x7927dfdd7c104f5eull},
+        {"smokir.pcx", 0xdab8537188d26910ull},
+        {"greippi.pcx", 0x36ba6d04f3d71f24ull},
+        {"glimso.pcx", 0xc200f0bcfa8b1767ull},
+        {"glimbk.pcx", 0xc04e95a0d1358cf9ull},
+        {"ympyrb.pcx", 0x36fd0edb72f23f39ull},
+        {"lenscirc.pcx", 0x22516a5c077f2f45ull},
+        {"lens.pcx", 0x6ac6104033e4b56bull},
+        {"tub.pcx", 0x7e02c03b7dcbef94ull},
+        {"balls.pcx", 0x841383b90c5f20deull},
+        {"bigball.pcx", 0xe8bb70c14de940a1ull},
+        {"krid.pcx", 0x4ac931a570457c78ull},
+        {"greets.pcx", 0xe399e69546cc198dull},
+        {"minitun.flc", 0x13c80820057c368bull},
+        {"3d.scn", 0xf70a17f05e345c90ull},
+    };
+    const Artwork art = generateArt();
+    std::vector<uint64_t> made;
+    for (const Picture& p : art.pictures)
+        made.push_back(digest(digest(0xCBF29CE484222325ull, p.pixels.data(), p.pixels.size()), p.palette.data(), 768));
+    for (const Animation& a : art.animations) {
+        uint64_t h = digest(0xCBF29CE484222325ull, a.palette.data(), 768);
+        for (const std::vector<uint8_t>& frame : a.frames)
+            h = digest(h, frame.data(), frame.size());
+        made.push_back(h);
+    }
+    ASSERT_EQ(made.size(), std::size(recorded));
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(made[i], recorded[i].second) << recorded[i].first << std::hex << ": made 0x" << made[i];
 }

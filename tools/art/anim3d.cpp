@@ -76,7 +76,7 @@ std::vector<uint8_t> renderFrame(int f, const std::vector<uint8_t>& nearest)
 {
     World world;
     world.towardsLight = normalised({-0.5, 1.0, 0.35});
-    world.floorLight = colourVector(rampColours[0]) * 1.1;
+    world.floorLight = colourVector(rampColours[0]) * 1.2;
     world.floorDark = colourVector(rampColours[0]) * 0.5;
     world.checkerSize = 1.5;
     world.fogDistance = 40;

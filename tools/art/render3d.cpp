@@ -98,8 +98,8 @@ public:
             const double facing = dot(reflected, world.towardsLight);
             const double highlight = facing > 0.5 && diffuse > 0 ? 0.7 * power(facing, 40) : 0;
             // A touch of light from the floor below fills the shadowed side.
-            const double fill = 0.1 + 0.08 * std::max(0.0, -n.y);
-            colour = nearest->colour * (fill + 0.9 * diffuse) + Vec3{1, 1, 1} * highlight;
+            const double fill = 0.12 + 0.08 * std::max(0.0, -n.y);
+            colour = nearest->colour * (fill + 1.05 * diffuse) + Vec3{1, 1, 1} * highlight;
         } else if (ray.direction.y < -1e-6) {
             distance = -ray.origin.y / ray.direction.y;
             const Vec3 p = ray.origin + ray.direction * distance;

@@ -57,14 +57,14 @@ Picture revealPicture()
                 continue;
             }
             // Juice sacs: streaks along the radius, brighter towards each segment's middle.
-            const double sacs = fractalNoise(a * 40, r * 9, 7, 3);
+            const double sacs = fractalNoise(a * (6 + 30 * r), r * 14, 7, 3);
             const double middle = 1 - std::fabs(within - 0.5) * 1.2;
-            const double level = (0.25 + 0.45 * sacs + 0.25 * middle) * light;
+            const double level = (0.12 + 0.62 * sacs + 0.24 * middle) * light;
             out = rampIndex(pulpFirst, pulpCount, level);
         }
     Palette& p = picture.palette;
     gradient(p, skyFirst, skyCount, {{0, 2, 8}, {2, 12, 22}, {6, 28, 34}, {20, 46, 46}});
-    gradient(p, pulpFirst, pulpCount, {{20, 2, 6}, {44, 8, 14}, {60, 24, 26}, {63, 44, 42}, {63, 58, 54}});
+    gradient(p, pulpFirst, pulpCount, {{16, 0, 4}, {40, 3, 10}, {58, 12, 18}, {63, 32, 30}, {63, 52, 48}});
     gradient(p, rindFirst, rindCount, {{28, 12, 0}, {52, 28, 2}, {63, 44, 10}, {63, 58, 36}, {63, 63, 56}});
     return picture;
 }
