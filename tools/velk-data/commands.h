@@ -14,6 +14,8 @@ struct Command {
     int (*run)(const Arguments& arguments);
 };
 
+int buildData(const Arguments& arguments);
+int previewData(const Arguments& arguments);
 int listArchive(const Arguments& arguments);
 int extractArchive(const Arguments& arguments);
 int packArchiveFolder(const Arguments& arguments);

@@ -1,4 +1,4 @@
-// velk-data: lists, extracts and packs data archives.
+// velk-data: builds our show data; lists, extracts and packs data archives.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +7,10 @@
 namespace {
 
 const Command commands[] = {
+    {"build", "DIR", "make our show data from source: DIR/velk.dat (pictures, animations) and DIR/velk.s3m",
+     buildData},
+    {"preview", "OUT.PNG", "draw a contact sheet of every picture with its palette and frames of both animations",
+     previewData},
     {"list", "ARCHIVE", "print each entry's offset, size and name", listArchive},
     {"extract", "ARCHIVE DIR [--png]",
      "write every entry to DIR as a file; with --png also each PCX picture as NAME.png\n"

@@ -1,0 +1,62 @@
+// build and preview: our own show data, made from source.
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <system_error>
+
+#include "archive_writer.h"
+#include "art/catalogue.h"
+#include "art/preview.h"
+#include "commands.h"
+#include "composer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes the bytes under a temporary name and then renames the file into place, so that an
+// interrupted build never leaves a half-written file that looks up to date.
+bool writeWhole(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    const fs::path part = path.string() + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out)
+        return failed(part.string() + ": cannot create");
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written) {
+        std::remove(part.c_str());
+        return failed(part.string() + ": cannot write");
+    }
+    std::error_code error;
+    fs::rename(part, path, error);
+    if (error) {
+        std::remove(part.c_str());
+        return failed(path.string() + ": cannot replace: " + error.message());
+    }
+    return true;
+}
+
+}  // namespace
+
+int buildData(const Arguments& arguments)
+{
+    if (arguments.size() != 1)
+        return usageError("build takes one folder");
+    const fs::path folder = arguments[0];
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        return report(folder.string() + ": cannot create: " + error.message());
+    // The song is made while the pictures are.
+    std::future<std::vector<uint8_t>> song = std::async(std::launch::async, composeSong);
+    const bool archiveWritten = writeWhole(folder / "velk.dat", packArchive(art::showEntries()));
+    const bool songWritten = writeWhole(folder / "velk.s3m", song.get());
+    return archiveWritten && songWritten ? 0 : 1;
+}
+
+int previewData(const Arguments& arguments)
+{
+    if (arguments.size() != 1)
+        return usageError("preview takes one PNG file name");
+    return art::writeContactSheet(arguments[0]) ? 0 : report(arguments[0] + ": cannot write");
+}
