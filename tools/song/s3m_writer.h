@@ -44,7 +44,10 @@ struct S3mCell {
     uint8_t instrument = 0;        // sample number counted from 1, 0 = none
     uint8_t volume = s3mNoVolume;  // 0..64 or s3mNoVolume
     char command = 0;              // effect letter 'A'..'Z', 0 = none
-    uint8_t info = 0;              // its parameter; C (break) rows are decimal-coded: 0x12 = row 12
+    uint8_t info = 0;              // its parameter; C (break) rows are decimal-coded: 0x12 = row 12,
+                                   // B (jump) takes an order-list index. With B and C on one row,
+                                   // put B in the lower channel: only then do libxmp 4.5 and
+                                   // libopenmpt agree (order of B, row of C).
 
     bool empty() const { return note == s3mNoNote && instrument == 0 && volume == s3mNoVolume && command == 0; }
 };
