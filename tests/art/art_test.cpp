@@ -287,7 +287,7 @@ TEST(ArtOutput, IsTheSameOnEveryMachine)
         {"tub.pcx", 0x7e02c03b7dcbef94ull},
         {"balls.pcx", 0x841383b90c5f20deull},
         {"bigball.pcx", 0xe8bb70c14de940a1ull},
-        {"krid.pcx", 0x4ac931a570457c78ull},
+        {"krid.pcx", 0x2db92b66682f1398ull},
         {"greets.pcx", 0xe399e69546cc198dull},
         {"minitun.flc", 0x13c80820057c368bull},
         {"3d.scn", 0xf70a17f05e345c90ull},

@@ -73,23 +73,23 @@ Picture tunnelTexture()
 
 Picture gridTexture()
 {
-    constexpr int size = 128, square = 64;
+    constexpr int size = 128, square = 32;
     constexpr int firstCount = 128;
     Picture picture(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const int px = x % square, py = y % square;
             const bool second = (x / square + y / square) % 2 == 1;
-            double level = bevel(px, py, square, 4);
+            double level = bevel(px, py, square, 3);
             if (level == 0.5) {
                 // The face: a raised ring round a dimple, lit from the upper left.
-                const double cx = px - 31.5, cy = py - 31.5;
+                const double cx = px - 15.5, cy = py - 15.5;
                 const double d = std::sqrt(cx * cx + cy * cy);
-                const double ring = clamp01(1 - std::fabs(d - 18) / 4);
+                const double ring = clamp01(1 - std::fabs(d - 8.5) / 2.5);
                 const double slope = d > 0 ? -(cx + cy) / (d * 1.4142) : 0;
                 level = 0.45 + 0.1 * fractalNoise(x / 8.0, y / 8.0, 33, 3, size / 8) + ring * 0.35 * slope;
-                if (d < 6)
-                    level = 0.3 - 0.2 * slope * (d / 6);
+                if (d < 3.5)
+                    level = 0.3 - 0.2 * slope * (d / 3.5);
             }
             if (px == 0 || py == 0)
                 level = 0.02;
