@@ -55,11 +55,6 @@ S3mCell& Score::at(int position, int row, int channel)
     return song.patterns.at(static_cast<size_t>(position)).rows[static_cast<size_t>(row)].at(static_cast<size_t>(channel));
 }
 
-const S3mCell& Score::cell(int position, int row, int channel) const
-{
-    return song.patterns.at(static_cast<size_t>(position)).rows.at(static_cast<size_t>(row)).at(static_cast<size_t>(channel));
-}
-
 void Score::note(int position, int row, int channel, Instrument instrument, int k, int vol)
 {
     S3mCell& c = at(position, row, channel);

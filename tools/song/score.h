@@ -46,7 +46,6 @@ public:
     // line may still write one) or the song has ended.
     void release(int position, int row, int channel);
     void volume(int position, int row, int channel, int volume);
-    const S3mCell& cell(int position, int row, int channel) const;
 
     // A groove line of one character per row, repeated over the position from firstRow to
     // lastRow: 'X' plays at accent, 'x' at volume, 'o' at half volume, '.' nothing.
