@@ -60,9 +60,22 @@ private:
     std::unique_ptr<std::remove_pointer_t<xmp_context>, decltype(&xmp_free_context)> ctx;
 };
 
-TEST(Song, IsTheSameOnEveryRun)
+// FNV-1a, 64 bits.
+uint64_t digest(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 0x100000001B3ull;
+    return h;
+}
+
+// The instruments use only exactly rounded arithmetic, so every machine must make the bytes that
+// were recorded here; after a deliberate change to the song, record its new digest from this
+// test's output.
+TEST(Song, IsTheSameOnEveryRunAndMachine)
 {
     EXPECT_EQ(composeSong(), song());
+    EXPECT_EQ(digest(song()), 0xea5ffd081030cee6ull) << std::hex << "0x" << digest(song());
 }
 
 // Both players walk 24 positions of 64 rows at speed 6 (tempo 125), with nothing skipped.
