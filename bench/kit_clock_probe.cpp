@@ -81,7 +81,7 @@ int main(int argc, char** argv)
             struct stat st;
             if (stat(diskFile, &st) == 0 && st.st_size != last)
                 writes.push_back({Clock::now(), last = st.st_size});
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     const double cpuStart = cpuSeconds();
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     const Clock::time_point start = Clock::now();
     struct Report {
         Clock::time_point at;
-        uint32_t index;  // position * 64 + row: the song plays straight through
+        uint32_t index;  // position * 64 + row
     };
     std::vector<Report> reports;
     uint32_t seen = 0;
@@ -130,8 +130,6 @@ int main(int argc, char** argv)
     // Row n starts at the song's first sample plus 5,292 n (speed 6 at 125 BPM); the first
     // sample is the first that is not silent, as the first row holds a note.
     std::ifstream raw(diskFile, std::ios::binary);
-    std::vector<int16_t> samples((std::istreambuf_iterator<char>(raw)), {});
-    raw.seekg(0);
     std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), {});
     long first = 0;
     while (4 * first + 3 < static_cast<long>(bytes.size()) && bytes[4 * first] == 0 && bytes[4 * first + 1] == 0)
@@ -144,11 +142,12 @@ int main(int argc, char** argv)
                 return seconds(start, at) + (sample - block) / 44100.0;
         return -1;
     };
+    // Every row lasts 8.4 refreshes and so is reported: the nth report is the nth row played.
     std::vector<double> offsets;
-    for (const Report& report : reports) {
-        const double heard = audible(first + 5292L * report.index);
-        if (heard >= 0 && report.index > 0)
-            offsets.push_back(1000 * (seconds(start, report.at) - heard));
+    for (size_t n = 1; n < reports.size(); ++n) {
+        const double heard = audible(first + 5292L * static_cast<long>(n));
+        if (heard >= 0)
+            offsets.push_back(1000 * (seconds(start, reports[n].at) - heard));
     }
     std::sort(offsets.begin(), offsets.end());
     if (offsets.empty())

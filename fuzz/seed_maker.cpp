@@ -6,6 +6,7 @@
 #include "flc_chunks.h"
 #include "flc_writer.h"
 #include "pcx_writer.h"
+#include "s3m_writer.h"
 #include "samples.h"
 
 namespace {
@@ -46,6 +47,29 @@ Bytes everyChunkKind()
 
 }  // namespace
 
+// Two channels, an 8-bit and a 16-bit sample, order markers, break, jump, speed and tempo changes.
+Bytes module()
+{
+    S3mModule m;
+    m.channelPans = {3, 12};
+    m.orders = {0, s3mSkipOrder, 1, 2};
+    for (int s = 0; s < 2; ++s) {
+        S3mSample& sample = m.samples.emplace_back();
+        for (int i = 0; i < 300; ++i)
+            sample.data.push_back(static_cast<int16_t>((i % 50) * 1000 - 25000));
+        sample.eightBit = s == 0;
+        sample.loop = s == 0;
+        sample.loopEnd = 300;
+    }
+    m.patterns.resize(3);
+    m.patterns[0].rows[0][0] = {s3mNote(4, 0), 1, 40, 'A', 3};
+    m.patterns[0].rows[2][1] = {s3mNote(5, 7), 2, s3mNoVolume, 'C', 0x12};
+    m.patterns[1].rows[13][0] = {s3mNoteCut, 0, s3mNoVolume, 'T', 0x96};
+    m.patterns[1].rows[14][1] = {s3mNoNote, 0, s3mNoVolume, 'B', 3};
+    m.patterns[2].rows[1][0] = {s3mNote(3, 11), 1, 64, 'H', 0x44};
+    return writeS3m(m);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -70,6 +94,7 @@ int main(int argc, char** argv)
     save(root / "fuzz_flc", "kinds.flc", everyChunkKind());
 
     save(root / "fuzz_archive", "pictures.dat", packArchive({{"tiny.pcx", tiny}, {"TINY.PCX", noise}, {"odd.flc", odd}}));
+    save(root / "fuzz_module", "flow.s3m", module());
     save(root / "fuzz_archive", "one.dat", packArchive({{"a", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}));
     return 0;
 }
