@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
-const std::string& writeInput(const char* suffix, const uint8_t* data, size_t size)
+const std::string& writeInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/velkfz" + std::to_string(getpid()) + suffix;
+    static const std::string path = "/tmp/velkfz" + std::to_string(getpid());
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         std::abort();

@@ -7,4 +7,4 @@
 
 // Writes the input to a short path under /tmp (short enough for the archive's 40-byte name);
 // the same path for every input of one process.
-const std::string& writeInput(const char* suffix, const uint8_t* data, size_t size);
+const std::string& writeInput(const uint8_t* data, size_t size);

@@ -96,5 +96,17 @@ int main(int argc, char** argv)
     save(root / "fuzz_archive", "pictures.dat", packArchive({{"tiny.pcx", tiny}, {"TINY.PCX", noise}, {"odd.flc", odd}}));
     save(root / "fuzz_module", "flow.s3m", module());
     save(root / "fuzz_archive", "one.dat", packArchive({{"a", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}));
+
+    // Round trips: kind (odd: picture), width - 1 (16-bit), height - 1, frames - 1, choices, contents.
+    const Bytes runs = {0, 1, 1, 1, 1, 1, 1, 1, 1, 200, 200, 7, 7, 7, 7, 7, 9, 250, 250, 250};
+    auto roundTrip = [&](uint8_t kind, int width, uint8_t height, uint8_t frames, uint8_t choices) {
+        Bytes seed = {kind, static_cast<uint8_t>(width - 1), static_cast<uint8_t>((width - 1) >> 8),
+                      static_cast<uint8_t>(height - 1), static_cast<uint8_t>(frames - 1), choices, 0x35, 0x9A};
+        seed.insert(seed.end(), runs.begin(), runs.end());
+        return seed;
+    };
+    save(root / "fuzz_roundtrip", "wide_picture", roundTrip(1, 641, 3, 1, 0));
+    save(root / "fuzz_roundtrip", "long_skips", roundTrip(0, 320, 6, 4, 0x0F));
+    save(root / "fuzz_roundtrip", "odd_width", roundTrip(0, 15, 7, 5, 0x16));
     return 0;
 }
