@@ -38,6 +38,7 @@ TEST(LiveKit, TheClockTicksTheStatusFollowsAndCloseStopsBoth)
         FixtureDirectory directory;
         writeFixture(fixtureSong());
         setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("VELK_CLOCK", "steady", 1);  // the audio clock, whatever the load on the machine
         ticks = 0;
         platform::LiveSoundKit kit([] {
             { std::lock_guard<std::mutex> lock(tickMutex); }

@@ -26,7 +26,7 @@ constexpr auto patience = 60s;  // generous: a loaded 2-core machine may be slow
 
 struct Options {
     std::vector<std::string> arguments;
-    std::vector<std::string> environment = {"SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> environment = {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"};
     bool terminal = false;  // standard input and output on a pseudo-terminal
 };
 
@@ -222,7 +222,7 @@ TEST(VelkSound, TheDialogueComesWithAnArgumentOrWhenNoOutputOpens)
         FixtureDirectory directory;
         writeFixture(fixtureSong());
         // Standard input is not a terminal: the dialogue is passed with the detected output.
-        Velk velk({c.arguments, {c.driver}});
+        Velk velk({c.arguments, {c.driver, "VELK_CLOCK=steady"}});
         EXPECT_EQ(velk.endShow(), 0) << velk.err;
         EXPECT_EQ(velk.err.find(noTerminalNote) != std::string::npos, c.dialogue) << c.driver << " " << velk.err;
     }
@@ -232,7 +232,7 @@ TEST(VelkSound, TheDialogueOnATerminalCancelsWithEscAndLeavesTheTerminalAsItWas)
 {
     FixtureDirectory directory;
     writeFixture(fixtureSong());
-    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy"}, true});
+    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
     ASSERT_TRUE(velk.waitForOutput(dialogueTitle)) << velk.out << velk.err;
     EXPECT_NE(velk.out.find("< dummy: default output >"), std::string::npos) << velk.out;
     velk.type("\033");
@@ -245,7 +245,7 @@ TEST(VelkSound, TheDialogueOnATerminalCancelsWithEscAndLeavesTheTerminalAsItWas)
 TEST(VelkSound, ASignalDuringTheDialogueStillLeavesTheTerminalAsItWas)
 {
     FixtureDirectory directory;
-    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy"}, true});
+    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
     ASSERT_TRUE(velk.waitForOutput(dialogueTitle));
     velk.signal(SIGTERM);
     EXPECT_EQ(velk.finish(), 128 + SIGTERM);
@@ -257,7 +257,7 @@ TEST(VelkSound, TheDialogueConfirmsWithEnterAndTheShowPlays)
 {
     FixtureDirectory directory;
     writeFixture(fixtureSong());
-    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy"}, true});
+    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
     ASSERT_TRUE(velk.waitForOutput(dialogueTitle));
     velk.type("\033[B");  // down to the mixing rate
     ASSERT_TRUE(velk.waitForOutput("> Mixing rate"));

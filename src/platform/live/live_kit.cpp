@@ -16,8 +16,8 @@ namespace {
 constexpr int refreshRate = 70;
 constexpr int bufferFrames = 1024;  // 23 ms at 44,100 Hz
 
-// Set to "unsteady" to make the refresh measurement fail, as on a machine whose timer cannot
-// hold 70 Hz.
+// "unsteady" makes the refresh measurement fail, as on a machine whose timer cannot hold 70 Hz;
+// "steady" skips it (tests on a loaded machine must not meet the warning by chance).
 constexpr const char* clockVariable = "VELK_CLOCK";
 
 SDL_AudioSpec wantedSpec(int rate, SDL_AudioCallback callback, void* user)
@@ -82,9 +82,11 @@ bool LiveSoundKit::setupDialogue()
 
 int LiveSoundKit::measureRefresh(bool& synchronised)
 {
-    const char* clock = std::getenv(clockVariable);
-    if (clock && std::strcmp(clock, "unsteady") == 0) {
+    const char* forced = std::getenv(clockVariable);
+    if (forced && std::strcmp(forced, "unsteady") == 0) {
         synchronised_ = false;
+    } else if (forced && std::strcmp(forced, "steady") == 0) {
+        synchronised_ = true;
     } else {
         // Eight refreshes on the timer the clock uses; unsteady when the typical one wakes more
         // than half a refresh late.
