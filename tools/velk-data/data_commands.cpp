@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <stdexcept>
 #include <system_error>
 
 #include "archive_writer.h"
@@ -47,11 +48,16 @@ int buildData(const Arguments& arguments)
     fs::create_directories(folder, error);
     if (error)
         return report(folder.string() + ": cannot create: " + error.message());
-    // The song is made while the pictures are.
-    std::future<std::vector<uint8_t>> song = std::async(std::launch::async, composeSong);
-    const bool archiveWritten = writeWhole(folder / "velk.dat", packArchive(art::showEntries()));
-    const bool songWritten = writeWhole(folder / "velk.s3m", song.get());
-    return archiveWritten && songWritten ? 0 : 1;
+    try {
+        // The song is made while the pictures are.
+        std::future<std::vector<uint8_t>> song = std::async(std::launch::async, composeSong);
+        const bool archiveWritten = writeWhole(folder / "velk.dat", packArchive(art::showEntries()));
+        const bool songWritten = writeWhole(folder / "velk.s3m", song.get());
+        return archiveWritten && songWritten ? 0 : 1;
+    } catch (const std::exception& e) {
+        // A writer refusing what a generator made, or no thread to run on.
+        return report(std::string("cannot make the data: ") + e.what());
+    }
 }
 
 int previewData(const Arguments& arguments)
