@@ -276,7 +276,7 @@ TEST(ArtOutput, IsTheSameOnEveryMachine)
     // The generators use only exactly rounded arithmetic, so any other machine must match; after
     // a deliberate change to a picture, record its new digest from this test's output.
     const std::pair<const char*, uint64_t> recorded[] = {
-        {"loader.pcx", 0x7927dfdd7c104f5eull},
+        {"loader.pcx", 0x4592e992fa2b969eull},
         {"smokir.pcx", 0xdab8537188d26910ull},
         {"greippi.pcx", 0x36ba6d04f3d71f24ull},
         {"glimso.pcx", 0xc200f0bcfa8b1767ull},

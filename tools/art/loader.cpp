@@ -17,6 +17,8 @@ constexpr int runLength = 6400;
 constexpr uint8_t green = 1;       // the loading screen turns entry 1 green, like the dots
 constexpr uint8_t darkBlue = 176;  // (0, 0, 16)
 constexpr uint8_t midBlue = 104;   // (0, 0, 28)
+constexpr uint8_t greyBlue = 128;  // (14, 14, 28)
+constexpr uint8_t paleBlue = 152;  // (20, 20, 28)
 constexpr uint8_t black = 16;
 constexpr uint8_t greyFirst = 16;  // grey ramp 16..31, black to white
 
@@ -31,9 +33,13 @@ Picture loaderPicture()
     };
     for (int x = 0; x < screenWidth; ++x) {
         put(x, 96, green);
-        put(x, 97, midBlue);
-        for (int row = 98; row <= 112; ++row)
+        // A lit upper edge fading into the dark blue of the band.
+        put(x, 97, paleBlue);
+        put(x, 98, greyBlue);
+        put(x, 99, midBlue);
+        for (int row = 100; row <= 111; ++row)
             put(x, row, darkBlue);
+        put(x, 112, midBlue);
         put(x, 113, black);
         put(x, 114, green);
     }
