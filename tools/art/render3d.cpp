@@ -188,7 +188,8 @@ std::vector<Vec3> render(const World& world, const View& view, int width, int he
                 for (int sx = 0; sx < samples; ++sx) {
                     const double u = (x + (sx + 0.5) / samples - width / 2.0) / height;
                     const double v = (height / 2.0 - y - (sy + 0.5) / samples) / height * aspect;
-                    sum = sum + tracer.trace({view.eye, normalised(forward * view.focal + right * u + up * v)}, candidates);
+                    const Vec3 direction = normalised(forward * view.focal + right * u + up * v);
+                    sum = sum + tracer.trace({view.eye, direction}, candidates);
                 }
             image[size_t(y) * width + x] = sum * (1.0 / (samples * samples));
         }

@@ -27,7 +27,8 @@ Palette zoomPalette()
 {
     Palette p{};
     gradient(p, spaceFirst, spaceCount,
-             {{0, 0, 0}, {2, 3, 14}, {8, 10, 34}, {22, 14, 46}, {44, 22, 50}, {60, 42, 52}, {63, 60, 58}, {63, 63, 63}});
+             {{0, 0, 0}, {2, 3, 14}, {8, 10, 34}, {22, 14, 46}, {44, 22, 50}, {60, 42, 52}, {63, 60, 58},
+              {63, 63, 63}});
     gradient(p, planetFirst, planetCount, {{2, 1, 0}, {20, 12, 6}, {44, 30, 16}, {60, 50, 34}, {63, 62, 54}});
     gradient(p, metalFirst, metalCount, {{0, 0, 0}, {8, 9, 12}, {20, 22, 27}, {38, 40, 44}, {58, 59, 62}});
     gradient(p, lampFirst, lampCount, {{24, 8, 0}, {56, 30, 4}, {63, 56, 30}});
@@ -113,7 +114,8 @@ Picture zoomBackground()
         for (int x = 0; x < screenWidth; ++x) {
             // Brushed plates of 80x50 with bevelled seams.
             const int px = x % 80, py = y % 50;
-            double level = 0.42 + 0.08 * valueNoise(x / 60.0, y * 3.0, 41) + 0.05 * fractalNoise(x / 6.0, y / 6.0, 42, 2);
+            const double brushed = valueNoise(x / 60.0, y * 3.0, 41);
+            double level = 0.42 + 0.08 * brushed + 0.05 * fractalNoise(x / 6.0, y / 6.0, 42, 2);
             if (px == 0 || py == 0)
                 level = 0.7;
             if (px == 79 || py == 49)
