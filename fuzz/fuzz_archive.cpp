@@ -36,7 +36,7 @@ void exercise(ArchiveFile* file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = writeInput(data, size);
+    const std::string& path = writeInput(".dat", data, size);
     const int number = archiveOpen(path.c_str());
     // Every entry name that could be stored: take them from the directory bytes themselves.
     for (size_t at = 12; number == 0 && at + 40 <= size && at < 12 + 40 * 16; at += 40) {

@@ -2,18 +2,38 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <unistd.h>
 
-const std::string& writeInput(const uint8_t* data, size_t size)
+namespace {
+
+// Never destroyed, so that it is still there for the exit handler.
+std::map<std::string, std::string>& paths()
 {
-    static const std::string path = "/tmp/velkfz" + std::to_string(getpid());
+    static auto* bySuffix = new std::map<std::string, std::string>;
+    return *bySuffix;
+}
+
+void removeFiles()
+{
+    for (const auto& [suffix, path] : paths())
+        std::remove(path.c_str());
+}
+
+}  // namespace
+
+const std::string& writeInput(const char* suffix, const uint8_t* data, size_t size)
+{
+    static const bool cleanUp = std::atexit(removeFiles) == 0;
+    (void)cleanUp;
+    std::string& path = paths()[suffix];
+    if (path.empty())
+        path = "/tmp/velkfz" + std::to_string(getpid()) + suffix;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         std::abort();
     if (size > 0)
         std::fwrite(data, 1, size, f);
     std::fclose(f);
-    static const bool cleanUp = std::atexit([] { std::remove(path.c_str()); }) == 0;
-    (void)cleanUp;
     return path;
 }

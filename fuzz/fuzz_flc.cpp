@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = writeInput(data, size);
+    const std::string& path = writeInput(".flc", data, size);
     FlcAnimation* animation = flcOpen(path.c_str());
     if (!animation)
         return 0;

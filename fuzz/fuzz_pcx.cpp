@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = writeInput(data, size);
+    const std::string& path = writeInput(".pcx", data, size);
     // The count a caller would ask for: the header's sides, bounded so that one input stays fast.
     uint32_t count = 64000;
     if (size >= 12)

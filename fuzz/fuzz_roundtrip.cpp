@@ -40,7 +40,7 @@ Palette paletteFrom(const Bytes& bytes, int rotation)
 void pictureRoundTrip(int width, int height, const Bytes& pixels, const Palette& palette)
 {
     const Bytes file = encodePcx(width, height, pixels, palette);
-    const std::string& path = writeInput(file.data(), file.size());
+    const std::string& path = writeInput(".pcx", file.data(), file.size());
     const int stride = (width + 1) & ~1;  // stored lines are padded to an even length
     Bytes lines(static_cast<size_t>(stride) * height, 0xEE);
     pcxLoadPixels(lines.data(), path.c_str(), static_cast<uint32_t>(lines.size()));
@@ -57,7 +57,7 @@ void animationRoundTrip(int width, int height, const std::vector<Bytes>& frames,
     for (size_t k = 0; k < frames.size(); ++k)
         writer.addFrame(frames[k], palettes[k]);
     const Bytes file = writer.finish();
-    const std::string& path = writeInput(file.data(), file.size());
+    const std::string& path = writeInput(".flc", file.data(), file.size());
     FlcAnimation* animation = flcOpen(path.c_str());
     check(animation != nullptr);
     for (size_t call = 0; call < 2 * frames.size() + 1; ++call) {
