@@ -37,3 +37,5 @@ const std::string& writeInput(const char* suffix, const uint8_t* data, size_t si
     std::fclose(f);
     return path;
 }
+
+const std::string& writeInput(const uint8_t* data, size_t size) { return writeInput("", data, size); }
