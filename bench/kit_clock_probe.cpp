@@ -135,11 +135,15 @@ int main(int argc, char** argv)
     while (4 * first + 3 < static_cast<long>(bytes.size()) && bytes[4 * first] == 0 && bytes[4 * first + 1] == 0)
         ++first;
     // When a sample reached the output: its block was written, then played for a block's time.
+    // The driver's stdio stream holds every other block back until the next one comes, 23 ms
+    // later; a block that appears together with the next was due one block earlier.
     auto audible = [&](long sample) -> double {
         const long block = sample / 1024 * 1024;
         for (const auto& [at, size] : writes)
-            if (size >= 4 * (block + 1024))
-                return seconds(start, at) + (sample - block) / 44100.0;
+            if (size >= 4 * (block + 1024)) {
+                const double heldBack = size >= 4 * (block + 2048) ? 1024 / 44100.0 : 0;
+                return seconds(start, at) - heldBack + (sample - block) / 44100.0;
+            }
         return -1;
     };
     // Every row lasts 8.4 refreshes and so is reported: the nth report is the nth row played.
@@ -155,7 +159,10 @@ int main(int argc, char** argv)
     double sum = 0;
     for (double o : offsets)
         sum += o;
-    std::printf("report minus audible, over %zu rows: mean %.1f ms, min %.1f, median %.1f, max %.1f\n",
-                offsets.size(), sum / offsets.size(), offsets.front(), offsets[offsets.size() / 2], offsets.back());
+    auto percentile = [&](size_t p) { return offsets[(offsets.size() - 1) * p / 100]; };
+    std::printf("report minus audible, over %zu rows: mean %.1f ms; min %.1f, 5%% %.1f, median %.1f, "
+                "95%% %.1f, max %.1f\n",
+                offsets.size(), sum / offsets.size(), offsets.front(), percentile(5), percentile(50),
+                percentile(95), offsets.back());
     return 0;
 }
