@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = writeInput(data, size);
+    const std::string& path = writeInput(".s3m", data, size);
     platform::ModulePlayer player;
     if (player.load(path.c_str()) != platform::kitOk || player.play(44100, platform::Interpolation::spline) != platform::kitOk)
         return 0;
