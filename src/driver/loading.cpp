@@ -14,7 +14,6 @@ constexpr int halfBytes = pictureBytes / 2;
 constexpr int pictureOffset = 30480;  // row 95, column 80
 constexpr int firstDotOffset = 37020;  // row 115, column 220
 constexpr int dotSpacing = 3;
-constexpr int dotCount = 9;
 
 std::unique_ptr<uint8_t[]> loadingPicture;
 
@@ -37,10 +36,11 @@ void prepareScenes()
     int dot = 0;
     for (auto prepare : scenePreparations) {
         prepare();
-        if (dot < dotCount)
-            screen[firstDotOffset + dotSpacing * dot++] = 1;
+        screen[firstDotOffset + dotSpacing * dot++] = 1;
         presentScreen();
     }
+    firstScenePreparation();
+    presentScreen();
 }
 
 void loadingScreenEnd()

@@ -1,5 +1,18 @@
 #include "driver/scene_table.h"
 
-const std::vector<SceneRun> sceneTable = {};
+#include "scenes/rings.h"
+#include "scenes/smoke.h"
+#include "scenes/zoom_window.h"
 
-const std::vector<void (*)()> scenePreparations = {};
+const std::vector<SceneRun> sceneTable = {
+    {"smoke", smokeRun},
+    {"zoomWindow", zoomWindowRun},
+    {"rings", ringsRun},
+};
+
+const std::vector<void (*)()> scenePreparations = {
+    zoomWindowPrepare,
+    ringsPrepare,
+};
+
+void (*const firstScenePreparation)() = smokePrepare;

@@ -10,5 +10,8 @@ struct SceneRun {
 
 // The run steps, in show order.
 extern const std::vector<SceneRun> sceneTable;
-// The preparations, in loading order; each but the last lights a progress dot.
+// The preparations in loading order; each lights the next progress dot when it is done.
 extern const std::vector<void (*)()> scenePreparations;
+// The first scene's preparation: runs after all the others, lights no dot, and loads the palette
+// the show opens with.
+extern void (*const firstScenePreparation)();

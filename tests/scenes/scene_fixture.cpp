@@ -1,0 +1,89 @@
+#include "scenes/scene_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "music/clock.h"
+#include "pcx_writer.h"
+
+namespace fixture {
+
+void enterTempDirectory()
+{
+    char dir[] = "/tmp/velk-scene-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0)
+        throw std::runtime_error("cannot make a temporary directory");
+}
+
+void writePcx(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
+              const Palette& palette)
+{
+    const std::vector<uint8_t> bytes = encodePcx(width, height, pixels, palette);
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+        throw std::runtime_error("cannot write " + name);
+}
+
+std::vector<uint8_t> noise(size_t count, uint32_t seed)
+{
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    return bytes;
+}
+
+Palette distinctPalette(uint8_t seed)
+{
+    Palette p{};
+    for (int i = 0; i < 256; ++i) {
+        p[3 * i] = static_cast<uint8_t>((i + seed) % 64);
+        p[3 * i + 1] = static_cast<uint8_t>((i / 4 + seed) % 64);
+        p[3 * i + 2] = static_cast<uint8_t>((63 - i % 64 + seed) % 64);
+    }
+    return p;
+}
+
+ScriptedSongKit::ScriptedSongKit(const platform::VirtualMachine& machine, Script script)
+    : machine_(machine), script_(std::move(script))
+{
+}
+
+int ScriptedSongKit::status(Status& out)
+{
+    const SongAt at = script_(machine_.refreshes());
+    out = {at.position, at.row};
+    return 0;
+}
+
+ScriptedSongMachine::ScriptedSongMachine(platform::VirtualOptions options, ScriptedSongKit::Script script)
+    : VirtualMachine(std::move(options)), kit_(*this, std::move(script))
+{
+    resetClock();
+    platform::useMachine(*this);
+    // The ticks come from the virtual machine's own kit; only the status is scripted.
+    VirtualMachine::soundKit().startRefreshTimer(frameTick);
+}
+
+ScriptedSongKit::Script songSteps(std::vector<SongStep> steps)
+{
+    return [steps = std::move(steps)](uint32_t refresh) {
+        SongAt at{0, 0};
+        for (const SongStep& step : steps)
+            if (step.refresh <= refresh)
+                at = step.at;
+        return at;
+    };
+}
+
+void addPattern(std::vector<SongStep>& steps, uint32_t first, uint32_t position, uint32_t rowRefreshes)
+{
+    for (uint32_t row = 0; row < 64; ++row)
+        steps.push_back({first + row * rowRefreshes, {position, row}});
+}
+
+}  // namespace fixture
