@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "fixtures/fixture_song.h"
 #include "driver/loading.h"
 #include "driver/scene_table.h"
 #include "platform/virtual/virtual_machine.h"
@@ -32,9 +33,10 @@ public:
 
 class LoadingScreen : public ::testing::Test {
 protected:
+    FixtureDirectory directory;  // first: the fixtures are written into it
+
     void SetUp() override
     {
-        fixture::enterTempDirectory();
         for (int i = 0; i < 6400; ++i)
             loader[i] = static_cast<uint8_t>(2 + i % 250);  // neither 0 nor the dots' 1
         std::vector<uint8_t> band(loader.begin(), loader.end());

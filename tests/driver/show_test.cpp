@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/display.h"
 #include "driver/end_screen.h"
 #include "driver/escape.h"
@@ -13,7 +15,7 @@ namespace {
 std::string runShow(platform::VirtualMachine& machine, int argumentCount, int& status)
 {
     FixtureDirectory directory;
-    writeFixture(fixtureSong());
+    writeFixture(fixtureSong(showSongPatterns));
     platform::useMachine(machine);
     testing::internal::CaptureStdout();
     status = showMain(argumentCount);
@@ -45,12 +47,24 @@ TEST(Show, EscDuringLoadingIsDrainedAndPrintsTheEscLine)
 
 TEST(Show, LoadingScreenIsClearedBeforeTheScenes)
 {
-    platform::VirtualMachine machine;
+    // Loading presents its steps before the first refresh; so does the first scene's first pass,
+    // which shows the screen as loading left it.
+    std::vector<uint8_t> firstScenePixels;
+    std::vector<uint8_t> firstScenePalette;
+    platform::VirtualOptions options;
+    options.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
+        if (refresh == 0) {
+            firstScenePixels.assign(pixels, pixels + screenSize);
+            firstScenePalette.assign(palette, palette + 768);
+        }
+    };
+    platform::VirtualMachine machine(options);
     int status = -1;
     runShow(machine, 1, status);
+    ASSERT_EQ(firstScenePixels.size(), static_cast<size_t>(screenSize));
     for (int i = 0; i < screenSize; ++i)
-        ASSERT_EQ(screen[i], 0) << i;
-    EXPECT_EQ(colourRegisters()[3 * 1 + 1], 63);  // entry 1 turned green
+        ASSERT_EQ(firstScenePixels[i], 0) << i;
+    EXPECT_EQ(firstScenePalette[3 * 1 + 1], 63);  // entry 1 turned green
 }
 
 TEST(Escape, PollReadsOneCodePerCall)

@@ -5,7 +5,7 @@ set -eu
 velk=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-"$3" velk.s3m  # the tests' song
+"$3" velk.s3m 8  # the tests' song, long enough for every scene in the table
 SDL_AUDIODRIVER=dummy "$velk" > out.txt
 status=$?
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; exit 1; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "fixtures/fixture_song.h"
 #include "driver/escape.h"
 #include "scenes/rings.h"
 #include "scenes/scene_fixture.h"
@@ -14,9 +15,10 @@ using fixture::SongStep;
 
 class RingsRun : public ::testing::Test {
 protected:
+    FixtureDirectory directory;  // first: the fixtures are written into it
+
     void SetUp() override
     {
-        fixture::enterTempDirectory();
         fixture::writePcx("ympyrb.pcx", 320, 200, picture, palette);
         ringsBuildTables(sinTable, cosTable);
         ringsBuildPictures(rings.data());

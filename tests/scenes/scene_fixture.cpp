@@ -1,22 +1,12 @@
 #include "scenes/scene_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "music/clock.h"
 #include "pcx_writer.h"
 
 namespace fixture {
-
-void enterTempDirectory()
-{
-    char dir[] = "/tmp/velk-scene-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0)
-        throw std::runtime_error("cannot make a temporary directory");
-}
 
 void writePcx(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
               const Palette& palette)

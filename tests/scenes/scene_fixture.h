@@ -1,5 +1,5 @@
-// Fixtures for the scene and loading tests: a working directory of the test's own with pictures
-// written into it, and a virtual machine whose song status follows a script.
+// Fixtures for the scene and loading tests: pictures written into the current directory (a
+// FixtureDirectory of the test's own), and a virtual machine whose song status follows a script.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,6 @@
 
 namespace fixture {
 
-// Enters a fresh temporary directory, so that tests running side by side never share files.
-void enterTempDirectory();
 // Writes a 256-colour PCX picture into the current directory.
 void writePcx(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
               const Palette& palette);

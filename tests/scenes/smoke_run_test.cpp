@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "fixtures/fixture_song.h"
 #include "driver/escape.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/smoke.h"
@@ -14,9 +15,10 @@ using fixture::SongStep;
 
 class SmokeRun : public ::testing::Test {
 protected:
+    FixtureDirectory directory;  // first: the fixtures are written into it
+
     void SetUp() override
     {
-        fixture::enterTempDirectory();
         fixture::writePcx("smokir.pcx", 320, 200, smokePicture, smokePalette);
         for (int r = 0; r < screenHeight; ++r)
             std::fill_n(revealPicture.begin() + r * screenWidth, screenWidth, static_cast<uint8_t>(r + 1));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "fixtures/fixture_song.h"
 #include "driver/escape.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/zoom_window.h"
@@ -14,9 +15,10 @@ using fixture::SongAt;
 
 class ZoomWindowRun : public ::testing::Test {
 protected:
+    FixtureDirectory directory;  // first: the fixtures are written into it
+
     void SetUp() override
     {
-        fixture::enterTempDirectory();
         fixture::writePcx("glimso.pcx", zoomPictureWidth, zoomPictureHeight, picture, palette);
         fixture::writePcx("glimbk.pcx", 320, 200, background, fixture::distinctPalette(40));
         zoomBuildTables(sinTable, cosTable);
