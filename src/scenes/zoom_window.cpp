@@ -60,13 +60,17 @@ void zoomDrawWindow(uint8_t* target, const uint8_t* picture, const uint8_t* sinT
                     const uint8_t* cosTable, int32_t wavePhase, int32_t zoomLevel)
 {
     const int32_t z = zoomLevel;
+    // The column steps are the same on every row.
+    int columnStep[zoomWindowWidth];
+    for (int k = 0; k < zoomWindowWidth; ++k)
+        columnStep[k] = k * z / 20;
     for (int j = 0; j < zoomWindowHeight; ++j) {
         const int p = (wavePhase + 2 + 2 * j) & (zoomTableSize - 1);
         const int sourceRow = sinTable[p] + j * z / 20 + 3 * (100 - z);
         const uint8_t* source = picture + sourceRow * zoomPictureWidth + cosTable[p] + 2 * (100 - z);
         uint8_t* out = target + (zoomWindowTop + j) * screenWidth + zoomWindowLeft;
         for (int k = 0; k < zoomWindowWidth; ++k)
-            out[k] = source[k * z / 20];
+            out[k] = source[columnStep[k]];
     }
 }
 
