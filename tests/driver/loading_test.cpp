@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "display/display.h"
-#include "fixtures/fixture_song.h"
 #include "driver/loading.h"
 #include "driver/scene_table.h"
+#include "fixtures/fixture_song.h"
 #include "platform/virtual/virtual_machine.h"
 #include "scenes/scene_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "display/display.h"
-#include "fixtures/fixture_song.h"
 #include "driver/escape.h"
+#include "fixtures/fixture_song.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/smoke.h"
 

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "display/display.h"
-#include "fixtures/fixture_song.h"
 #include "driver/escape.h"
+#include "fixtures/fixture_song.h"
+#include "music/clock.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/zoom_window.h"
 
@@ -121,6 +122,64 @@ TEST_F(ZoomWindowRun, CatchUpRunsTheRulesOncePerRefresh)
         expected.push_back(z);
     ASSERT_GE(shownZoom.size(), expected.size());
     EXPECT_EQ(std::vector<int32_t>(shownZoom.begin(), shownZoom.begin() + expected.size()), expected);
+}
+
+TEST_F(ZoomWindowRun, FollowsARealSongWithRulesFiringAgainWithinARow)
+{
+    // The fixture song through the real player: rows of 8 or 9 refreshes, position 4 ends the scene.
+    ASSERT_TRUE(writeFixture(fixtureSong(5)));
+    std::vector<SongAt> statusAt;        // the status read just before the wait at refresh r
+    std::vector<int32_t> zoomAfter = {0};  // the zoom after n refreshes' updates
+    std::vector<SongAt> seenBy = {{0, 0}}; // the status update n saw
+    int32_t wave = 0;
+    int32_t zoom = 0;
+    uint32_t firstWrong = 0;
+    platform::VirtualOptions options;
+    options.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t*) {
+        statusAt.push_back({songPosition, songRow});
+        // Frame r shows the state after r - 1 updates; update k saw the status read at refresh k - 1.
+        while (refresh >= 1 && zoomAfter.size() < refresh) {
+            const SongAt at = statusAt.at(zoomAfter.size() - 1);
+            zoomUpdate(wave, zoom, at.position, at.row);
+            zoomAfter.push_back(zoom);
+            seenBy.push_back(at);
+        }
+        std::vector<uint8_t> expected = background;
+        if (refresh >= 1)
+            zoomDrawWindow(expected.data(), picture.data(), sinTable, cosTable, static_cast<int32_t>(refresh - 1),
+                           zoomAfter.at(refresh - 1));
+        if (!std::equal(expected.begin(), expected.end(), pixels) && !firstWrong)
+            firstWrong = refresh + 1;
+    };
+    platform::VirtualMachine machine(options);
+    platform::useMachine(machine);
+    resetClock();
+    platform::SoundKit& kit = machine.soundKit();
+    ASSERT_EQ(kit.loadModule("velk.s3m"), 0);
+    ASSERT_EQ(kit.startRefreshTimer(frameTick), 0);
+    ASSERT_EQ(kit.play(), 0);
+    zoomWindowPrepare();
+    zoomWindowRun();
+    EXPECT_EQ(firstWrong, 0u) << "frame " << firstWrong - 1 << " differs";
+    EXPECT_EQ(statusAt.back().position, 4u);
+    EXPECT_NEAR(static_cast<double>(statusAt.size()), 4 * 64 * 8.4, 3);
+
+    // While row 48 of position 2 lasts, the zoom is held at 50; within row 54 it is thrown back
+    // to 50 more than once.
+    auto zoomsDuring = [&](uint32_t position, uint32_t row) {
+        std::vector<int32_t> zooms;
+        for (size_t n = 1; n < zoomAfter.size(); ++n)
+            if (seenBy[n].position == position && seenBy[n].row == row)
+                zooms.push_back(zoomAfter[n]);
+        return zooms;
+    };
+    const std::vector<int32_t> row48 = zoomsDuring(2, 48);
+    ASSERT_GE(row48.size(), 8u);
+    EXPECT_TRUE(std::all_of(row48.begin(), row48.end(), [](int32_t z) { return z == 50; }));
+    const std::vector<int32_t> row54 = zoomsDuring(2, 54);
+    ASSERT_GE(row54.size(), 8u);
+    EXPECT_GE(std::count(row54.begin(), row54.end(), 50), 2);
+    EXPECT_LE(*std::max_element(row54.begin(), row54.end()), 54);
 }
 
 TEST_F(ZoomWindowRun, AlreadyAtPositionFourShowsTheBackgroundOnly)
