@@ -10,6 +10,8 @@ const std::vector<SceneRun> sceneTable = {
     {"rings", ringsRun},
 };
 
+// The scenes still to come take their places after rings, in this order: lens, polar fire, tunnel,
+// balls, grid, greetings, 3D animation; nine in all, one dot each.
 const std::vector<void (*)()> scenePreparations = {
     zoomWindowPrepare,
     ringsPrepare,
