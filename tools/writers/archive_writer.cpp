@@ -23,9 +23,8 @@ std::vector<uint8_t> packArchive(const std::vector<ArchiveEntry>& entries)
     if (total > INT32_MAX)
         throw std::invalid_argument("archive larger than 2 GB");
 
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out{'t', 'A', 'A', 't'};
     out.reserve(total);
-    out.insert(out.end(), {'t', 'A', 'A', 't'});
     putLong(out, static_cast<int64_t>(count));
     putLong(out, 0);
     for (const ArchiveEntry& entry : entries) {
