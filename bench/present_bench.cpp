@@ -39,8 +39,10 @@ void BM_PresentFrame(benchmark::State& state)
     frame(pixels, palette);
     platform::LiveMachine machine;
     machine.graphicsMode(true);
-    for (auto _ : state)
+    for (auto _ : state) {
+        pixels[0] ^= 1;  // a new picture every time: an unchanged one is not drawn again
         machine.present(pixels.data(), palette.data());
+    }
     machine.graphicsMode(false);
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);

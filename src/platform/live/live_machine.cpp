@@ -136,6 +136,7 @@ void LiveMachine::graphicsMode(bool on)
     }
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
     std::memset(shownPixels_, 0, sizeof shownPixels_);
+    pictureShown_ = false;
 }
 
 void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
@@ -143,6 +144,11 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
     pumpEvents();
     if (!picture_)
         return;
+    // A picture the window already shows costs nothing more (waits for the song, held frames).
+    if (pictureShown_ && std::memcmp(shownPixels_, pixels, sizeof shownPixels_) == 0 &&
+        std::memcmp(shownPalette_, palette, sizeof shownPalette_) == 0)
+        return;
+    pictureShown_ = true;
     std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
     std::memcpy(shownPalette_, palette, sizeof shownPalette_);
     void* target = nullptr;
@@ -197,7 +203,8 @@ void LiveMachine::pumpEvents()
             keys_.push_back(27);  // closing the window ends the show like Esc
             continue;
         }
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED && picture_) {
+        if (event.type == SDL_WINDOWEVENT && picture_ &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
             drawPicture();
             SDL_RenderPresent(renderer_);
             continue;

@@ -55,6 +55,7 @@ private:
     int enlargedWidth_ = 0;
     int enlargedHeight_ = 0;
     std::deque<uint8_t> keys_;
+    bool pictureShown_ = false;  // the window shows shownPixels_ through shownPalette_
     uint8_t shownPixels_[320 * 200] = {};
     uint8_t shownPalette_[768] = {};
     int screenshotNumber_ = 0;
