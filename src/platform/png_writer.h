@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/colour.h"
+
 namespace platform {
 
 // pixels: width * height palette indices; palette: 768 bytes of 6-bit components.
@@ -12,8 +14,5 @@ bool writeIndexedPng(const std::string& path, int width, int height, const uint8
                      const uint8_t* palette);
 // rgb: width * height pixels of 3 bytes, rows top to bottom.
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);
-
-// 6-bit colour component widened to 8 bits (63 -> 255).
-constexpr uint8_t widen(uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/colour.h"
+
 namespace {
 
 // The path as one shell word.
@@ -13,8 +15,6 @@ std::string quoted(const std::string& path)
         word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
 }
-
-uint8_t widen(uint8_t component) { return static_cast<uint8_t>((component & 63) << 2 | (component & 63) >> 4); }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void VideoEncoder::show(const uint8_t* pixels, const uint8_t* palette)
 {
     for (int i = 0; i < 320 * 200; ++i)
         for (int c = 0; c < 3; ++c)
-            rgb_[3 * i + c] = widen(palette[3 * pixels[i] + c]);
+            rgb_[3 * i + c] = platform::widen(palette[3 * pixels[i] + c]);
 }
 
 void VideoEncoder::addRefresh(const int16_t* samples, size_t frames)

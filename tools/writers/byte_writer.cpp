@@ -30,8 +30,6 @@ void patchLong(std::vector<uint8_t>& out, size_t offset, int64_t value)
         out.at(offset + k) = static_cast<uint8_t>((value >> (8 * k)) & 0xFF);
 }
 
-uint8_t widenComponent(uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); }
-
 void checkPicture(int width, int height, size_t pixelCount)
 {
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)

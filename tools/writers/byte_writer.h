@@ -16,9 +16,6 @@ void putLong(std::vector<uint8_t>& out, int64_t value);
 void patchWord(std::vector<uint8_t>& out, size_t offset, int value);
 void patchLong(std::vector<uint8_t>& out, size_t offset, int64_t value);
 
-// A 6-bit component as the 8-bit value whose top six bits give it back.
-uint8_t widenComponent(uint8_t v);
-
 // Throws std::invalid_argument unless pixels holds width * height bytes of a non-empty picture
 // whose sides fit a 16-bit field.
 void checkPicture(int width, int height, size_t pixelCount);

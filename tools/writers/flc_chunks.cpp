@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "byte_writer.h"
+#include "platform/colour.h"
 
 namespace writers {
 
@@ -181,7 +182,7 @@ std::vector<uint8_t> flcColor256Chunk(const Palette* previous, const Palette& pa
     putByte(data, first);
     putByte(data, (last - first + 1) & 0xFF);  // 0 stands for 256
     for (int k = 3 * first; k < 3 * (last + 1); ++k)
-        data.push_back(widenComponent(palette[k]));
+        data.push_back(platform::widen(palette[k]));
     return flcSubChunk(flc::color256, data);
 }
 

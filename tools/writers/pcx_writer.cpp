@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "byte_writer.h"
+#include "platform/colour.h"
 
 namespace {
 
@@ -59,6 +60,6 @@ std::vector<uint8_t> encodePcx(int width, int height, const std::vector<uint8_t>
     }
     putByte(out, 0x0C);
     for (uint8_t v : palette)
-        out.push_back(widenComponent(v));
+        out.push_back(platform::widen(v));
     return out;
 }
