@@ -5,6 +5,7 @@
 #include <png.h>
 #include <vector>
 
+#include "fixtures/fixture_song.h"
 #include "platform/live/live_machine.h"
 #include "platform/png_writer.h"
 
@@ -49,9 +50,7 @@ void testPattern(std::vector<uint8_t>& pixels, std::vector<uint8_t>& palette)
 
 TEST(LiveWindow, ScreenshotsShowTheFrameThroughThePalette)
 {
-    char dir[] = "/tmp/velk-live-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
+    FixtureDirectory directory;  // the screenshots land here
     std::vector<uint8_t> pixels, palette;
     testPattern(pixels, palette);
 
