@@ -7,6 +7,7 @@
 #include "driver/escape.h"
 #include "fixtures/fixture_song.h"
 #include "scenes/rings.h"
+#include "samples.h"
 #include "scenes/scene_fixture.h"
 
 namespace {
@@ -30,7 +31,7 @@ protected:
 
     const uint8_t* ring(int k) const { return rings.data() + k * screenSize; }
 
-    std::vector<uint8_t> picture = fixture::noise(screenSize, 7);
+    std::vector<uint8_t> picture = samples::noise(screenSize, 7);
     std::vector<uint8_t> symmetric;
     Palette palette = fixture::distinctPalette(11);
     std::vector<uint8_t> sixteen = std::vector<uint8_t>(48);  // colours 0..15 of phase 1

@@ -17,16 +17,6 @@ void writePcx(const std::string& name, int width, int height, const std::vector<
         throw std::runtime_error("cannot write " + name);
 }
 
-std::vector<uint8_t> noise(size_t count, uint32_t seed)
-{
-    std::vector<uint8_t> bytes(count);
-    for (uint8_t& b : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(seed >> 24);
-    }
-    return bytes;
-}
-
 Palette distinctPalette(uint8_t seed)
 {
     Palette p{};

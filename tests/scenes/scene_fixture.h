@@ -15,8 +15,6 @@ namespace fixture {
 // Writes a 256-colour PCX picture into the current directory.
 void writePcx(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
               const Palette& palette);
-// Bytes from a fixed pseudo-random sequence.
-std::vector<uint8_t> noise(size_t count, uint32_t seed);
 // A palette that tells entries apart: entry i is (i mod 64, i / 4, 63 - i mod 64) plus seed.
 Palette distinctPalette(uint8_t seed);
 

@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "driver/escape.h"
 #include "fixtures/fixture_song.h"
+#include "samples.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/smoke.h"
 
@@ -36,7 +37,7 @@ protected:
         drawSmokeColumns(target.data(), frames.data(), rowTable.data(), frameTable.data(), steps);
     }
 
-    std::vector<uint8_t> smokePicture = fixture::noise(screenSize, 3);
+    std::vector<uint8_t> smokePicture = samples::noise(screenSize, 3);
     std::vector<uint8_t> revealPicture = std::vector<uint8_t>(screenSize);
     Palette smokePalette = fixture::distinctPalette(21);
     Palette revealPalette = fixture::distinctPalette(33);

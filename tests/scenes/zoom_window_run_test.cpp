@@ -7,6 +7,7 @@
 #include "driver/escape.h"
 #include "fixtures/fixture_song.h"
 #include "music/clock.h"
+#include "samples.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/zoom_window.h"
 
@@ -25,7 +26,7 @@ protected:
         zoomBuildTables(sinTable, cosTable);
     }
 
-    std::vector<uint8_t> picture = fixture::noise(zoomPictureBytes, 1);
+    std::vector<uint8_t> picture = samples::noise(zoomPictureBytes, 1);
     std::vector<uint8_t> background = std::vector<uint8_t>(screenSize, 200);
     Palette palette = fixture::distinctPalette(3);
     uint8_t sinTable[zoomTableSize];
