@@ -133,8 +133,7 @@ void pcxSetPalette(const char* name)
     Palette palette;
     if (!readPalette(name, palette))
         return;
-    for (int i = 0; i < 256; ++i)
-        setPaletteEntry(static_cast<uint8_t>(i), palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    setPalette(palette);  // entries 0..255 in order, as the colour registers take them
 }
 
 void pcxReadPalette(Palette& destination, const char* name)
