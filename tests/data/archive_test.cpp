@@ -4,11 +4,11 @@
 
 #include "archive_writer.h"
 #include "data/archive.h"
+#include "fixtures/fixture_directory.h"
 #include "writers/external_decoder.h"
 
 namespace {
 
-using testing_support::ScratchDirectory;
 using testing_support::writeFile;
 using Bytes = std::vector<uint8_t>;
 
@@ -36,7 +36,7 @@ Bytes patched(Bytes archive, size_t offset, int32_t value)
 
 TEST(Archive, LookupIgnoresLetterCaseAndTakesTheLastMatch)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     writeFile("velk.dat", packArchive({{"Tub.pcx", text("first")}, {"other", text("x")}, {"tub.PCX", text("second")},
                                        {"\xC9t\xE9", text("accents")}}));
     ASSERT_EQ(archiveOpen("velk.dat"), 0);
@@ -51,7 +51,7 @@ TEST(Archive, LookupIgnoresLetterCaseAndTakesTheLastMatch)
 
 TEST(Archive, LookupsGoToDiskBeforeOpenAfterAFailedOpenAndAfterClose)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     writeFile("pic.pcx", text("on disk"));
     writeFile("velk.dat", packArchive({{"pic.pcx", text("in archive")}}));
     writeFile("bad.dat", text("TAAt\1\0\0\0"));
@@ -78,7 +78,7 @@ TEST(Archive, LookupsGoToDiskBeforeOpenAfterAFailedOpenAndAfterClose)
 
 TEST(Archive, ASecondOpenFailsAndLeavesTheFirstUsable)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     writeFile("velk.dat", packArchive({{"a", text("one")}}));
     writeFile("two.dat", packArchive({{"a", text("two")}}));
     ASSERT_EQ(archiveOpen("velk.dat"), 0);
@@ -108,7 +108,7 @@ TEST(Archive, OpenFailuresLeaveTheArchiveClosed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDirectory scratch;
+        FixtureDirectory scratch;
         writeFile("pic", text("on disk"));
         writeFile("velk.dat", c.file);
         EXPECT_EQ(archiveOpen("velk.dat"), c.result);
@@ -118,7 +118,7 @@ TEST(Archive, OpenFailuresLeaveTheArchiveClosed)
         EXPECT_EQ(contents("pic"), "in archive");
         archiveClose(0);
     }
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     EXPECT_EQ(archiveOpen("missing.dat"), -2);
     EXPECT_EQ(archiveOpen("."), -2);
     const std::string longName(40, 'v');
@@ -146,7 +146,7 @@ TEST(Archive, EntriesAreCutToWhatTheFileHolds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDirectory scratch;
+        FixtureDirectory scratch;
         writeFile("velk.dat", c.file);
         ASSERT_EQ(archiveOpen("velk.dat"), 0);
         EXPECT_EQ(contents("a"), c.a);
@@ -156,7 +156,7 @@ TEST(Archive, EntriesAreCutToWhatTheFileHolds)
 
 TEST(Archive, ANameWithoutItsTerminatorMatchesNothing)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     Bytes archive = packArchive({{"a", text("first")}, {"b", text("second")}});
     std::memset(&archive[12], 'x', 40);
     writeFile("velk.dat", archive);
@@ -190,7 +190,7 @@ protected:
         return archiveFileRead(&b, 1, 1, file) == 1 ? b : -1;
     }
 
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     ArchiveFile* file = nullptr;
 };
 

@@ -5,11 +5,11 @@
 #include "data/pcx.h"
 #include "pcx_writer.h"
 #include "samples.h"
+#include "fixtures/fixture_directory.h"
 #include "writers/external_decoder.h"
 
 namespace {
 
-using testing_support::ScratchDirectory;
 using testing_support::writeFile;
 using Bytes = std::vector<uint8_t>;
 
@@ -35,7 +35,7 @@ Bytes decode(const char* name, uint32_t count, size_t bufferSize)
 
 TEST(Pcx, WriterPicturesDecodeTheSameFromTheArchiveAndFromDisk)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     const Bytes plasma = samples::plasmaFrame(320, 200, 9);
     const Bytes noise = samples::noise(640 * 460, 3);
     const Palette palette = samples::rampPalette(17);
@@ -93,18 +93,18 @@ TEST(Pcx, RunCodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDirectory scratch;
+        FixtureDirectory scratch;
         writeFile("p.pcx", rawPcx(c.coded));
         EXPECT_EQ(decode("p.pcx", c.count, 6), c.expected);
     }
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     writeFile("p.pcx", rawPcx({0xFF, 0xC0}));
     EXPECT_EQ(decode("p.pcx", 63, 66), run63);  // code 255 writes its value 63 times
 }
 
 TEST(Pcx, ARunCodeAtTheEndOfABlockTakesItsValueFromTheNextBlock)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     Bytes coded(9999, 7);  // 9,999 literals, then a run code as the block's last byte
     coded.push_back(0xC3);
     coded.push_back(0xD5);  // first byte of the second block
@@ -120,7 +120,7 @@ TEST(Pcx, ARunCodeAtTheEndOfABlockTakesItsValueFromTheNextBlock)
 
 TEST(Pcx, PaletteIsTheEntrysLast768BytesShiftedTo6Bits)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     Bytes stored(768);
     for (int k = 0; k < 768; ++k)
         stored[k] = static_cast<uint8_t>(k);
@@ -137,7 +137,7 @@ TEST(Pcx, PaletteIsTheEntrysLast768BytesShiftedTo6Bits)
 
 TEST(Pcx, MissingOrDamagedPicturesLeaveTheirDestinationsAlone)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     writeFile("short.pcx", Bytes(100, 1));          // not even a header
     writeFile("cut.pcx", concat(Bytes(128, 0), {4, 0xC2, 5}));  // codes end before count, no palette
     writeFile("trailing.pcx", concat(Bytes(128, 0), {0xC3}));   // a run code without its value

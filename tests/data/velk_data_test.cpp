@@ -7,6 +7,7 @@
 #include "flc_writer.h"
 #include "pcx_writer.h"
 #include "samples.h"
+#include "fixtures/fixture_directory.h"
 #include "writers/external_decoder.h"
 
 namespace {
@@ -33,7 +34,7 @@ ToolRun velkData(const std::string& arguments)
 
 TEST(VelkData, PacksListsAndExtractsWithPngCopies)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     const Palette palette = samples::rampPalette(5);
     const Bytes picture = samples::plasmaFrame(7, 5, 1);  // odd width: the stored lines carry a pad byte
     FlcWriter writer(16, 10, 50);
@@ -71,7 +72,7 @@ TEST(VelkData, PacksListsAndExtractsWithPngCopies)
 
 TEST(VelkData, RefusesDamagedArchivesAndNamesThatLeaveTheFolder)
 {
-    ScratchDirectory scratch;
+    FixtureDirectory scratch;
     writeFile("hostile.dat", packArchive({{"../escaped", {1}}, {"sub/dir", {2}}, {"fine", {3}}}));
     const ToolRun extract = velkData("extract hostile.dat out");
     EXPECT_EQ(extract.status, 1);

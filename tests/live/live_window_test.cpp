@@ -5,7 +5,7 @@
 #include <png.h>
 #include <vector>
 
-#include "fixtures/fixture_song.h"
+#include "fixtures/fixture_directory.h"
 #include "platform/live/live_machine.h"
 #include "platform/png_writer.h"
 

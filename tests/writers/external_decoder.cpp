@@ -1,7 +1,6 @@
 #include "writers/external_decoder.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -47,18 +46,6 @@ std::optional<std::vector<uint8_t>> runCapturing(const std::string& command)
 }
 
 }  // namespace
-
-ScratchDirectory::ScratchDirectory() : path_(uniquePrefix()), previous_(std::filesystem::current_path())
-{
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-}
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {

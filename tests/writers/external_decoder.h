@@ -1,4 +1,4 @@
-// Test files: scratch folders, fixture files, and ffmpeg or ImageMagick decoding them.
+// Test files: fixture files, and ffmpeg or ImageMagick decoding them.
 #pragma once
 
 #include <cstdint>
@@ -9,21 +9,6 @@
 #include "display/display.h"
 
 namespace testing_support {
-
-// Makes a fresh folder the current directory for the test case's lifetime, so that fixtures can
-// have the short plain names the show uses; removes it afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::string previous_;
-};
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFile(const std::string& path);
