@@ -98,12 +98,24 @@ public:
 
     void type(const std::string& keys) { ASSERT_EQ(write(out_, keys.data(), keys.size()), ssize_t(keys.size())); }
 
-    // Presses a key in velk's window, once it has one.
+    // Presses a key in this velk's own window (found by its process, so never a window of an
+    // earlier case's velk that the server has not destroyed yet); false if none could take it.
+    bool pressKey(const char* key, int seconds)
+    {
+        const std::string command = "timeout " + std::to_string(seconds) + " xdotool search --sync --all --pid " +
+                                    std::to_string(pid_) + " --name velk windowfocus --sync key " + key +
+                                    " > /dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
+    // Presses a key in velk's window, once it has one, trying again while the window comes up.
     void pressInWindow(const char* key)
     {
-        const std::string command = "timeout 20 xdotool search --sync --name velk windowfocus --sync key " +
-                                    std::string(key) + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const auto end = std::chrono::steady_clock::now() + patience;
+        bool pressed = false;
+        while (!pressed && !ended() && std::chrono::steady_clock::now() < end)
+            pressed = pressKey(key, 20);
+        ASSERT_TRUE(pressed) << "no velk window took " << key;
     }
 
     // Presses Esc in the window until velk has ended (at once if it already has): its exit
@@ -112,7 +124,7 @@ public:
     {
         const auto end = std::chrono::steady_clock::now() + patience;
         while (!ended() && std::chrono::steady_clock::now() < end) {
-            std::system("timeout 5 xdotool search --name velk windowfocus --sync key Escape > /dev/null 2>&1");
+            pressKey("Escape", 5);
             collect(200);
         }
         return finish();
