@@ -1,52 +1,23 @@
-// Speed of the first three scenes: each preparation whole, its table builders, and every
-// one-frame kernel. Run from a folder holding velk.dat (build/data) for the preparations to
-// decode real pictures; elsewhere they find none and measure the tables alone.
+// Speed of the first three scenes (the later ones have a file each): each preparation whole,
+// its table builders, and every one-frame kernel. Run from a folder holding velk.dat (build/data)
+// for the preparations to decode real pictures; elsewhere they find none and measure the tables alone.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "data/archive.h"
 #include "display/display.h"
+#include "scene_bench_support.h"
 #include "scenes/rings.h"
 #include "scenes/smoke.h"
 #include "scenes/zoom_window.h"
 
 namespace {
 
-std::vector<uint8_t> patterned(size_t count)
-{
-    std::vector<uint8_t> bytes(count);
-    uint32_t seed = 1;
-    for (uint8_t& b : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(seed >> 24);
-    }
-    return bytes;
-}
+using bench::patterned;
 
-// The archive, opened once for the preparations.
-void openArchive()
-{
-    static const bool opened = [] {
-        archiveInit();
-        archiveOpen("velk.dat");
-        return true;
-    }();
-    (void)opened;
-}
-
-template <void (*prepare)(), void (*release)()>
-void BM_Prepare(benchmark::State& state)
-{
-    openArchive();
-    for (auto _ : state) {
-        prepare();
-        release();
-    }
-}
-BENCHMARK(BM_Prepare<smokePrepare, smokeRelease>)->Name("BM_SmokePrepare")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Prepare<zoomWindowPrepare, zoomWindowRelease>)->Name("BM_ZoomWindowPrepare")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Prepare<ringsPrepare, ringsRelease>)->Name("BM_RingsPrepare")->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::prepareAndRelease<smokePrepare, smokeRelease>)->Name("BM_SmokePrepare")->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::prepareAndRelease<zoomWindowPrepare, zoomWindowRelease>)->Name("BM_ZoomWindowPrepare")->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::prepareAndRelease<ringsPrepare, ringsRelease>)->Name("BM_RingsPrepare")->Unit(benchmark::kMillisecond);
 
 void BM_SmokeCutTiles(benchmark::State& state)
 {

@@ -1,20 +1,34 @@
 #include "driver/scene_table.h"
 
+#include "scenes/anim3d.h"
+#include "scenes/balls.h"
+#include "scenes/dissolve.h"
+#include "scenes/greets.h"
+#include "scenes/grid.h"
+#include "scenes/lens.h"
+#include "scenes/polar_fire.h"
 #include "scenes/rings.h"
 #include "scenes/smoke.h"
+#include "scenes/tunnel.h"
 #include "scenes/zoom_window.h"
 
 const std::vector<SceneRun> sceneTable = {
     {"smoke", smokeRun},
     {"zoomWindow", zoomWindowRun},
     {"rings", ringsRun},
+    {"lens", lensRun},
+    {"polarFire", polarFireRun},
+    {"tunnel", tunnelRun},
+    {"balls", ballsRun},
+    {"grid", gridRun},
+    {"greets", greetsRun},
+    {"anim3d", anim3dRun},
+    {"dissolve", dissolveRun},
 };
 
-// The scenes still to come take their places after rings, in this order: lens, polar fire, tunnel,
-// balls, grid, greetings, 3D animation; nine in all, one dot each.
 const std::vector<void (*)()> scenePreparations = {
-    zoomWindowPrepare,
-    ringsPrepare,
+    zoomWindowPrepare, ringsPrepare, lensPrepare,   polarFirePrepare, tunnelPrepare,
+    ballsPrepare,      gridPrepare,  greetsPrepare, anim3dPrepare,
 };
 
 void (*const firstScenePreparation)() = smokePrepare;

@@ -5,7 +5,7 @@
 #include "data/archive.h"
 #include "display/display.h"
 #include "driver/end_screen.h"
-#include "driver/escape.h"
+#include "common/escape.h"
 #include "driver/loading.h"
 #include "driver/scene_table.h"
 #include "music/soundkit.h"

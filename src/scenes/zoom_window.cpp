@@ -6,7 +6,7 @@
 
 #include "data/pcx.h"
 #include "display/display.h"
-#include "driver/escape.h"
+#include "common/escape.h"
 #include "music/clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "display/display.h"
 #include "driver/end_screen.h"
-#include "driver/escape.h"
+#include "common/escape.h"
 #include "driver/show.h"
 #include "fixtures/fixture_song.h"
 #include "music/clock.h"

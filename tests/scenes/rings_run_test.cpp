@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "driver/escape.h"
+#include "common/escape.h"
 #include "fixtures/fixture_song.h"
 #include "scenes/rings.h"
 #include "samples.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "driver/escape.h"
+#include "common/escape.h"
 #include "fixtures/fixture_song.h"
 #include "music/clock.h"
 #include "samples.h"

@@ -1,4 +1,4 @@
-// Esc handling shared by every scene loop and the scene sequence.
+// Esc handling: the scene loops poll it, the scene sequence and the loading screen's end read it.
 #pragma once
 
 #include <cstdint>

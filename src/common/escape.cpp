@@ -1,4 +1,4 @@
-#include "driver/escape.h"
+#include "common/escape.h"
 
 #include "platform/platform.h"
 

@@ -1,0 +1,5 @@
+#include "scenes/balls.h"
+
+void ballsPrepare() {}
+void ballsRun() {}
+void ballsRelease() {}

@@ -1,0 +1,3 @@
+#include "scenes/dissolve.h"
+
+void dissolveRun() {}

@@ -1,0 +1,4 @@
+// Placeholder, filled in by the scene's own change.
+#pragma once
+
+void dissolveRun();

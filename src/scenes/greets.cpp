@@ -1,0 +1,4 @@
+#include "scenes/greets.h"
+
+void greetsPrepare() {}
+void greetsRun() {}

@@ -1,0 +1,4 @@
+#include "scenes/grid.h"
+
+void gridPrepare() {}
+void gridRun() {}

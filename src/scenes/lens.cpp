@@ -1,0 +1,5 @@
+#include "scenes/lens.h"
+
+void lensPrepare() {}
+void lensRun() {}
+void lensRelease() {}

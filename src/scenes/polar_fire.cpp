@@ -1,0 +1,4 @@
+#include "scenes/polar_fire.h"
+
+void polarFirePrepare() {}
+void polarFireRun() {}

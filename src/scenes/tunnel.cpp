@@ -1,0 +1,5 @@
+#include "scenes/tunnel.h"
+
+void tunnelPrepare() {}
+void tunnelRun() {}
+void tunnelRelease() {}
