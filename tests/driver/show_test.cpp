@@ -15,7 +15,7 @@ namespace {
 std::string runShow(platform::VirtualMachine& machine, int argumentCount, int& status)
 {
     FixtureDirectory directory;
-    writeFixture(fixtureSong(showSongPatterns));
+    writeFixture(fixtureSong(showSongPatterns, showSongSpeed));
     platform::useMachine(machine);
     testing::internal::CaptureStdout();
     status = showMain(argumentCount);

@@ -1,11 +1,16 @@
 #!/bin/sh
-# Runs velk (1) in an X window with silent audio and the song the fixture program (3) writes, in
-# a fresh directory (2), and checks its exit status and end screen.
+# Runs velk (1) in an X window with silent audio, in a fresh directory (2), and checks its exit
+# status and end screen. The show's files come from (3): a directory holding velk.dat and
+# velk.s3m, or the fixture program, which writes the tests' song (and no pictures at all).
 set -eu
 velk=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-"$3" velk.s3m 8  # the tests' song, long enough for every scene in the table
+if [ -d "$3" ]; then
+  cp "$3/velk.dat" "$3/velk.s3m" .
+else
+  "$3" velk.s3m 24 2  # every scene in the table reaches its end, in a minute
+fi
 SDL_AUDIODRIVER=dummy "$velk" > out.txt
 status=$?
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; exit 1; }

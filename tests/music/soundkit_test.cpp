@@ -61,7 +61,7 @@ TEST(MusicStart, EscAtTheRefreshWarningEndsWith255)
 TEST(MusicStart, AnotherKeyAtTheRefreshWarningGoesOn)
 {
     FixtureDirectory directory;
-    writeFixture(fixtureSong(showSongPatterns));
+    writeFixture(fixtureSong(showSongPatterns, showSongSpeed));
     platform::VirtualOptions options;
     options.sound.steadyClock = false;
     options.keys = {{0, 13}};
