@@ -109,6 +109,9 @@ protected:
 
     void SetUp() override
     {
+        // As at start-up, also when the cases share a process.
+        escapeRequested = 0;
+        randomSeed(1);
         // The lens's shape: a disk with a hole in the top-left square; the rest of the picture,
         // never part of the mask, is filled.
         std::fill(circle.begin(), circle.end(), 9);

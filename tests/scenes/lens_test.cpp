@@ -246,6 +246,7 @@ TEST(LensBlanking, MaskBySongPositionAndRow)
 
 TEST(LensBlanking, TwoHundredDrawsACopyInRowOrderFromTheStartUpState)
 {
+    randomSeed(1);  // the start-up state, also when the cases share a process
     // The generator as the show defines it, kept apart from the one the scene draws from.
     uint32_t seed = 1;
     auto next = [&seed] {
