@@ -65,8 +65,9 @@ void fillGridCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t 
                   GridVertex bottomRight)
 {
     // 16.16 fixed point held in 64 bits: a texture coordinate beyond +-32767 (a scale left rising
-    // for long) would overflow 32 bits once multiplied by 65,536. Within that range the results
-    // are those of 32-bit arithmetic.
+    // for long) would overflow 32 bits once multiplied by 65,536. The pixels are those of 32-bit
+    // arithmetic within its range, and on 8 x 8 cells beyond it too, wrapped: those steps divide
+    // exactly, so the wrap only moves positions by whole multiples of 128 texels.
     constexpr int64_t one = 65536;
     const int32_t rows = bottom - top + 1;
     const int32_t columns = right - left + 1;

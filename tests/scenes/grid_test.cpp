@@ -140,6 +140,7 @@ TEST(GridCell, MatchesAPlainReferenceAndTouchesOnlyItsRectangle)
         {200, 100, 204, 102, {17, 90}, {3, 95}, {40, 60}, {41, 61}},      // 5 x 3, steps with remainders
         {10, 10, 10, 10, {7, 7}, {8, 8}, {9, 9}, {10, 10}},               // one pixel
         {50, 120, 69, 129, {0, 0}, {130, -1}, {-3, 250}, {127, 129}},     // 20 x 10
+        {60, 140, 64, 142, {90000, -5}, {-90000, 7}, {-20000, 60000}, {12, -77777}},  // 5 x 3 beyond 32 bits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cell at " << c.left << ", " << c.top);
