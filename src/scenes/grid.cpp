@@ -1,4 +1,152 @@
 #include "scenes/grid.h"
 
-void gridPrepare() {}
-void gridRun() {}
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "data/pcx.h"
+#include "display/display.h"
+#include "common/escape.h"
+#include "music/clock.h"
+
+namespace {
+
+constexpr int textureWrap = gridTextureSide - 1;
+
+std::unique_ptr<Palette> gridPalette;
+std::unique_ptr<uint8_t[]> gridTexture;
+std::unique_ptr<GridVertex[]> gridVertices;
+std::unique_ptr<uint8_t[]> gridFrame;
+
+}  // namespace
+
+void gridUpdate(float& gridScale, int32_t& gridTime, uint32_t row)
+{
+    gridScale = gridScale + 0.5f;
+    ++gridTime;
+    if (row % 4 == 0)
+        gridScale = 2.0f;
+}
+
+GridCentre gridCentre(int32_t gridTime)
+{
+    // The single-precision number nearest 1/148, widened.
+    constexpr double sineRate = static_cast<double>(0.006756757f);
+    const double t = gridTime;
+    return {static_cast<float>(220.0 * std::sin(t * sineRate)), static_cast<float>(220.0 * std::cos(t * 0.0078125))};
+}
+
+void gridBuildVertices(GridVertex* vertices, GridCentre centre, float gridScale)
+{
+    // The truncations stay inside 32 bits: |px + a| <= 5340, d >= 50, and a float scale that only
+    // ever grows by 0.5 stops at 2^23 (2^23 + 0.5 rounds back), so |projection| < 2^30.
+    const double a = centre.a;
+    const double b = centre.b;
+    const double scale = gridScale;
+    for (int i = 0; i < gridPointRows; ++i) {
+        const double dy = (16 * i - 192) + b;
+        const double py = 256 * i - 5120;
+        for (int j = 0; j < gridPointColumns; ++j) {
+            const double dx = (16 * j - 320) + a;
+            const double px = 256 * j - 5120;
+            const auto n = static_cast<int32_t>(dx * dx + 2500.0 + dy * dy);
+            const float d = static_cast<float>(std::sqrt(static_cast<double>(n)));
+            const double inverse = 1.0 / d;
+            const auto projectedU = static_cast<int32_t>((px + a) * scale * inverse + 320.0);
+            const auto projectedV = static_cast<int32_t>(scale * (py + b) * inverse + 192.0);
+            vertices[gridPointColumns * i + j] = {static_cast<int32_t>(a + projectedU),
+                                                  static_cast<int32_t>(b + projectedV)};
+        }
+    }
+}
+
+void fillGridCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom, GridVertex topLeft, GridVertex topRight, GridVertex bottomLeft,
+                  GridVertex bottomRight)
+{
+    // 16.16 fixed point held in 64 bits: a texture coordinate beyond +-32767 (a scale left rising
+    // for long) would overflow 32 bits once multiplied by 65,536. The pixels are those of 32-bit
+    // arithmetic within its range, and on 8 x 8 cells beyond it too, wrapped: those steps divide
+    // exactly, so the wrap only moves positions by whole multiples of 128 texels.
+    constexpr int64_t one = 65536;
+    const int32_t rows = bottom - top + 1;
+    const int32_t columns = right - left + 1;
+    const int64_t leftStepU = (int64_t{bottomLeft.u} - topLeft.u) * one / rows;
+    const int64_t leftStepV = (int64_t{bottomLeft.v} - topLeft.v) * one / rows;
+    const int64_t rightStepU = (int64_t{bottomRight.u} - topRight.u) * one / rows;
+    const int64_t rightStepV = (int64_t{bottomRight.v} - topRight.v) * one / rows;
+    int64_t leftU = topLeft.u * one;
+    int64_t leftV = topLeft.v * one;
+    int64_t rightU = topRight.u * one;
+    int64_t rightV = topRight.v * one;
+    uint8_t* row = frame + top * screenWidth + left;
+    for (int32_t y = 0; y < rows; ++y, row += screenWidth) {
+        // The span's length is taken in whole texels (>> 16 floors); its start keeps the fraction.
+        const int64_t stepU = ((rightU - leftU) >> 16) * one / columns;
+        const int64_t stepV = ((rightV - leftV) >> 16) * one / columns;
+        int64_t u = leftU;
+        int64_t v = leftV;
+        for (int32_t x = 0; x < columns; ++x) {
+            row[x] = texture[((v >> 16) & textureWrap) * gridTextureSide + ((u >> 16) & textureWrap)];
+            u += stepU;
+            v += stepV;
+        }
+        leftU += leftStepU;
+        leftV += leftStepV;
+        rightU += rightStepU;
+        rightV += rightStepV;
+    }
+}
+
+void gridDraw(uint8_t* frame, const uint8_t* texture, const GridVertex* vertices)
+{
+    for (int r = 0; r < gridPointRows - 1; ++r)
+        for (int k = 0; k < gridPointColumns - 1; ++k) {
+            const int32_t left = gridCellsLeft + gridCellSize * k;
+            const int32_t top = gridCellsTop + gridCellSize * r;
+            const GridVertex* corner = vertices + gridPointColumns * r + k;
+            fillGridCell(frame, texture, left, top, left + gridCellSize - 1, top + gridCellSize - 1, corner[0],
+                         corner[1], corner[gridPointColumns], corner[gridPointColumns + 1]);
+        }
+}
+
+void gridPrepare()
+{
+    gridPalette = std::make_unique<Palette>();
+    gridTexture = std::make_unique<uint8_t[]>(gridTextureBytes);
+    pcxLoadPixels(gridTexture.get(), "krid.pcx", gridTextureBytes);
+    pcxReadPalette(*gridPalette, "krid.pcx");
+}
+
+void gridRun()
+{
+    float gridScale = 1.5f;
+    gridVertices = std::make_unique<GridVertex[]>(gridPointCount);
+    gridFrame = std::make_unique<uint8_t[]>(screenSize);  // colour 0; the border is never drawn
+    std::fill_n(screen, screenSize, 0);
+    int32_t gridTime = 0;
+    setPalette(*gridPalette);
+    updateSongStatus();
+    lastFrame = frameCount;
+    while (songPosition < 17 && !escapeRequested) {
+        // The catch-up sees the row read at the start of this same pass.
+        updateSongStatus();
+        catchUp([&] { gridUpdate(gridScale, gridTime, songRow); });
+        gridBuildVertices(gridVertices.get(), gridCentre(gridTime), gridScale);
+        gridDraw(gridFrame.get(), gridTexture.get(), gridVertices.get());
+        waitFrame();
+        std::copy_n(gridFrame.get(), screenSize, screen);
+        pollEscape();
+    }
+    gridRelease();
+}
+
+void gridRelease()
+{
+    gridFrame.reset();
+    gridVertices.reset();
+    gridTexture.reset();
+    gridPalette.reset();
+}
+
+bool gridHoldsBuffers() { return gridFrame || gridVertices || gridTexture || gridPalette; }
