@@ -14,6 +14,8 @@ int32_t nextBall = 0;
 
 namespace {
 
+// "balls.pcx": 10 rows of 320.
+constexpr int ballSheetBytes = 10 * screenWidth;
 // Additions stop here: the palette's colours above it are never produced.
 constexpr int ballsCeiling = 191;
 // Rows of a pattern that bring one more large ball.

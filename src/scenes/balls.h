@@ -7,11 +7,10 @@
 #include "anim/flc.h"
 
 constexpr int ballCount = 64;
-// Sixteen 5x5 dot sprites, 25 bytes each, from "balls.pcx" (10 rows of 320).
+// Sixteen 5x5 dot sprites, 25 bytes each, cut from "balls.pcx".
 constexpr int ballSpriteCount = 16;
 constexpr int ballSpriteSide = 5;
 constexpr int ballSpriteBytes = ballSpriteSide * ballSpriteSide;
-constexpr int ballSheetBytes = 10 * 320;
 // "bigball.pcx": 128 rows of 128 bytes, 0 transparent.
 constexpr int bigBallSide = 128;
 constexpr int bigBallBytes = bigBallSide * bigBallSide;
@@ -51,7 +50,8 @@ void ballsAge();
 // Once per pass: the balls of song row row's event, unless that row was the last event's.
 void ballsSpawnEvents(uint32_t row, int32_t& lastEventRow);
 // The dot layer: one sprite per cell of the 320x200 target, number (cell value >> 2). Cells the
-// animation lacks (none opened, or under 64x40) show sprite 0; values above 63 show sprite 15.
+// animation lacks (none opened, or under 64x40) show sprite 0, a larger one shows its top-left
+// 64x40, and values above 63 show sprite 15.
 void ballsDrawDots(uint8_t* target, const uint8_t* sprites, const FlcAnimation* animation);
 // Every live ball, in table order, added onto the 320x200 target.
 void ballsDrawBalls(uint8_t* target, const uint8_t* bigBall);
