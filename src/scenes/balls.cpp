@@ -150,12 +150,12 @@ void ballsDrawDots(uint8_t* target, const uint8_t* sprites, const FlcAnimation* 
                      sprites + ballSpriteBytes * dotSprite(animation, i, j));
 }
 
-void ballsDrawBalls(uint8_t* target, const uint8_t* bigBall)
+void ballsDrawBalls(uint8_t* target, const uint8_t* ball)
 {
     for (const Ball& b : ballTable)
         if (b.active)
             addScaledSprite(b.x, b.y, bigBallSide, bigBallSide, b.size, b.size, 0, 0, screenWidth - 1,
-                            screenHeight - 1, screenWidth, target, bigBall);
+                            screenHeight - 1, screenWidth, target, ball);
 }
 
 void ballsPrepare()

@@ -54,7 +54,7 @@ void ballsSpawnEvents(uint32_t row, int32_t& lastEventRow);
 // 64x40, and values above 63 show sprite 15.
 void ballsDrawDots(uint8_t* target, const uint8_t* sprites, const FlcAnimation* animation);
 // Every live ball, in table order, added onto the 320x200 target.
-void ballsDrawBalls(uint8_t* target, const uint8_t* bigBall);
+void ballsDrawBalls(uint8_t* target, const uint8_t* ball);
 
 // Loading: the sprites, the big ball and its palette, the animation opened; the balls freed.
 void ballsPrepare();
