@@ -1,5 +1,218 @@
 #include "scenes/balls.h"
 
-void ballsPrepare() {}
-void ballsRun() {}
-void ballsRelease() {}
+#include <algorithm>
+#include <memory>
+
+#include "common/escape.h"
+#include "common/random.h"
+#include "data/pcx.h"
+#include "display/display.h"
+#include "music/clock.h"
+
+Ball ballTable[ballCount];
+int32_t nextBall = 0;
+
+namespace {
+
+// "balls.pcx": 10 rows of 320.
+constexpr int ballSheetBytes = 10 * screenWidth;
+// Additions stop here: the palette's colours above it are never produced.
+constexpr int ballsCeiling = 191;
+// Rows of a pattern that bring one more large ball.
+constexpr uint32_t soloRows[] = {51, 54, 57, 58, 59, 62};
+
+std::unique_ptr<uint8_t[]> ballSprites;
+std::unique_ptr<uint8_t[]> bigBall;
+std::unique_ptr<Palette> ballsPalette;
+std::unique_ptr<FlcAnimation, void (*)(FlcAnimation*)> ballsAnimation{nullptr, flcClose};
+std::unique_ptr<uint8_t[]> ballsFrame;
+
+// The sprite of cell (i, j): a missing cell reads as the 0 of a freshly opened animation, and a
+// value past 63 as the largest dot rather than a byte beyond the sixteen sprites.
+int dotSprite(const FlcAnimation* animation, int i, int j)
+{
+    if (!animation || i >= animation->width || j >= animation->height)
+        return 0;
+    return std::min(animation->pixels[j * animation->width + i] >> 2, ballSpriteCount - 1);
+}
+
+}  // namespace
+
+void cutBlock(int32_t x, int32_t y, int32_t width, int32_t height, int32_t stride, const uint8_t* source,
+              uint8_t* destination)
+{
+    for (int32_t r = 0; r < height; ++r)
+        std::copy_n(source + (y + r) * stride + x, width, destination + r * width);
+}
+
+void putBlock(int32_t x, int32_t y, int32_t width, int32_t height, int32_t stride, uint8_t* destination,
+              const uint8_t* source)
+{
+    for (int32_t r = 0; r < height; ++r)
+        std::copy_n(source + r * width, width, destination + (y + r) * stride + x);
+}
+
+void addScaledSprite(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight, int32_t width,
+                     int32_t height, int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom,
+                     int32_t stride, uint8_t* destination, const uint8_t* source)
+{
+    const int32_t w = width;
+    const int32_t h = height;
+    if (w == 0 || h == 0)
+        return;
+    int32_t left = centreX - (w >> 1);
+    int32_t top = centreY - (h >> 1);
+    if (clipLeft > clipRight || clipTop > clipBottom || left > clipRight || top > clipBottom || left <= clipLeft - w ||
+        top <= clipTop - h)
+        return;
+    // Source pixels per destination pixel, 16 fraction bits; sampled at each pixel's middle.
+    const int32_t stepX = sourceWidth * 65536 / w;
+    const int32_t stepY = sourceHeight * 65536 / h;
+    int32_t uStart = stepX / 2;
+    int32_t vStart = stepY / 2;
+    int32_t columns = w;
+    int32_t rows = h;
+    // Clipped once here, so the loops below test no bounds.
+    if (left < clipLeft) {
+        const int32_t skip = clipLeft - left;
+        uStart += skip * stepX;
+        columns -= skip;
+        left = clipLeft;
+    }
+    if (top < clipTop) {
+        const int32_t skip = clipTop - top;
+        vStart += skip * stepY;
+        rows -= skip;
+        top = clipTop;
+    }
+    if (left + columns - 1 > clipRight)
+        columns = clipRight - left + 1;
+    if (top + rows - 1 > clipBottom)
+        rows = clipBottom - top + 1;
+
+    for (int32_t m = 0; m < rows; ++m) {
+        const uint8_t* sourceRow = source + ((vStart + m * stepY) >> 16) * sourceWidth;
+        uint8_t* out = destination + (top + m) * stride + left;
+        int32_t u = uStart;
+        for (int32_t n = 0; n < columns; ++n, u += stepX) {
+            const int s = sourceRow[u >> 16];
+            if (s != 0)
+                out[n] = static_cast<uint8_t>(std::min(out[n] + s, ballsCeiling));
+        }
+    }
+}
+
+void spawnBall(int32_t size)
+{
+    Ball& b = ballTable[nextBall];
+    b.active = 1;
+    b.x = randomNext() % 300 + 10;
+    b.y = randomNext() % 180 + 10;
+    b.size = size;
+    nextBall = (nextBall + 1) % ballCount;
+}
+
+void ballsAge()
+{
+    for (Ball& b : ballTable) {
+        if (!b.active)
+            continue;
+        if (b.size > 0)
+            b.size -= 2;
+        if (b.size < 0) {
+            b.size = 0;
+            b.active = 0;
+        } else if (b.size == 0) {
+            b.active = 0;
+        }
+    }
+}
+
+void ballsSpawnEvents(uint32_t row, int32_t& lastEventRow)
+{
+    const auto r = static_cast<int32_t>(row);
+    if (r != lastEventRow && r % 4 == 0) {
+        spawnBall(256);
+        spawnBall((16 - r % 16) * 16);
+        lastEventRow = r;
+    }
+    if (r != lastEventRow && std::find(std::begin(soloRows), std::end(soloRows), row) != std::end(soloRows)) {
+        spawnBall(256);
+        lastEventRow = r;
+    }
+}
+
+void ballsDrawDots(uint8_t* target, const uint8_t* sprites, const FlcAnimation* animation)
+{
+    for (int j = 0; j < ballsCellRows; ++j)
+        for (int i = 0; i < ballsCellColumns; ++i)
+            putBlock(ballSpriteSide * i, ballSpriteSide * j, ballSpriteSide, ballSpriteSide, screenWidth, target,
+                     sprites + ballSpriteBytes * dotSprite(animation, i, j));
+}
+
+void ballsDrawBalls(uint8_t* target, const uint8_t* ball)
+{
+    for (const Ball& b : ballTable)
+        if (b.active)
+            addScaledSprite(b.x, b.y, bigBallSide, bigBallSide, b.size, b.size, 0, 0, screenWidth - 1,
+                            screenHeight - 1, screenWidth, target, ball);
+}
+
+void ballsPrepare()
+{
+    ballSprites = std::make_unique<uint8_t[]>(ballSpriteCount * ballSpriteBytes);
+    ballsPalette = std::make_unique<Palette>();
+    bigBall = std::make_unique<uint8_t[]>(bigBallBytes);
+    {
+        // The sprites lie in rows 1..5 of the sheet, one column apart: columns 1..5, 7..11, ...
+        auto sheet = std::make_unique<uint8_t[]>(ballSheetBytes);
+        pcxLoadPixels(sheet.get(), "balls.pcx", ballSheetBytes);
+        for (int k = 0; k < ballSpriteCount; ++k)
+            cutBlock(1 + 6 * k, 1, ballSpriteSide, ballSpriteSide, screenWidth, sheet.get(),
+                     ballSprites.get() + ballSpriteBytes * k);
+    }
+    pcxLoadPixels(bigBall.get(), "bigball.pcx", bigBallBytes);
+    ballsAnimation.reset(flcOpen("minitun.flc"));
+    pcxReadPalette(*ballsPalette, "bigball.pcx");
+    for (Ball& b : ballTable)
+        b.active = 0;
+}
+
+void ballsRun()
+{
+    int32_t lastEventRow = -1;
+    // Seeded here, so the balls fall on the same places at every showing.
+    randomSeed(1);
+    std::fill_n(screen, screenSize, 0);
+    setPalette(*ballsPalette);
+    // Never cleared: the dots cover every byte of it each pass.
+    ballsFrame = std::make_unique<uint8_t[]>(screenSize);
+    updateSongStatus();
+    lastFrame = frameCount;
+    while (songPosition < 15 && !escapeRequested) {
+        // Ageing before the events: a new ball is first drawn at its full size.
+        catchUp([] {
+            flcNextFrame(ballsAnimation.get());
+            ballsAge();
+        });
+        updateSongStatus();
+        ballsSpawnEvents(songRow, lastEventRow);
+        ballsDrawDots(ballsFrame.get(), ballSprites.get(), ballsAnimation.get());
+        ballsDrawBalls(ballsFrame.get(), bigBall.get());
+        waitFrame();
+        std::copy_n(ballsFrame.get(), screenSize, screen);
+        pollEscape();
+    }
+    ballsFrame.reset();
+    ballsRelease();
+}
+
+void ballsRelease()
+{
+    ballSprites.reset();
+    ballsAnimation.reset();
+    bigBall.reset();
+    ballsPalette.reset();
+}
+
+bool ballsHoldsBuffers() { return ballSprites || bigBall || ballsPalette || ballsAnimation || ballsFrame; }
