@@ -1,7 +1,6 @@
 #include "scenes/anim3d.h"
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 
 #include "anim/flc.h"
@@ -101,6 +100,9 @@ private:
     std::unique_ptr<uint8_t[]> nearest_ = std::make_unique<uint8_t[]>(slots);
 };
 
+// Position 22 row 31, or any later place in the song.
+bool anim3dSongAtEnd() { return songPosition > endPosition || (songPosition == endPosition && songRow >= endRow); }
+
 // A missing animation has no frames: the scene ends as one of a single frame would.
 bool anim3dRunsOut() { return !anim3dAnimation || anim3dAnimation->currentFrame >= anim3dAnimation->frameTotal - 1; }
 
@@ -172,10 +174,9 @@ void anim3dRun()
     if (anim3dAnimation)
         setPalette(*anim3dAnimation->palette);
     updateSongStatus();
-    // lastFrame is left as the previous scene's last catch-up step set it.
+    // lastFrame is not set: the first catch-up also counts the refreshes since the previous scene's last.
     int32_t anim3dTick = 0;
-    while (!(songPosition > endPosition || (songPosition == endPosition && songRow >= endRow)) && !anim3dRunsOut() &&
-           !escapeRequested) {
+    while (!anim3dSongAtEnd() && !anim3dRunsOut() && !escapeRequested) {
         waitFrame();
         anim3dDrawPicture(screen, anim3dSource(), blendTable.get());
         updateSongStatus();

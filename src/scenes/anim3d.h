@@ -13,8 +13,6 @@ constexpr int anim3dSourceBytes = anim3dSourceWidth * anim3dSourceHeight;
 // The doubled picture: screen rows 10..187, columns 16..301.
 constexpr int anim3dPictureTop = 10;
 constexpr int anim3dPictureLeft = 16;
-constexpr int anim3dPictureHeight = 2 * (anim3dSourceHeight - 1);
-constexpr int anim3dPictureWidth = 2 * (anim3dSourceWidth - 1);
 // One animation frame per this many refreshes.
 constexpr int anim3dRefreshesPerFrame = 5;
 
