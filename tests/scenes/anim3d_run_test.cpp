@@ -41,10 +41,7 @@ protected:
         FlcWriter writer(width, height, 70);
         for (int t = 0; t < frameTotal; ++t)
             writer.addFrame(frame(t), t == 0 ? palette : samples::rampPalette(t));  // later colours are ignored
-        const Bytes bytes = writer.finish();
-        std::FILE* file = std::fopen("3d.scn", "wb");
-        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
-            throw std::runtime_error("cannot write 3d.scn");
+        fixture::writeFile("3d.scn", writer.finish());
         table = std::make_unique<BlendRow[]>(256);
         anim3dBuildBlendTable(palette, table.get());
     }

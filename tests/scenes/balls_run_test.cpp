@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <vector>
 
 #include "common/escape.h"
@@ -116,11 +115,7 @@ protected:
         animationFile = writer.finish();
     }
 
-    void writeAnimation() const
-    {
-        std::ofstream("minitun.flc", std::ios::binary)
-            .write(reinterpret_cast<const char*>(animationFile.data()), static_cast<std::streamsize>(animationFile.size()));
-    }
+    void writeAnimation() const { fixture::writeFile("minitun.flc", animationFile); }
 
     // The frame of a pass after the given number of refreshes: the animation decoded that many
     // times (still all 0 before the first), then the balls.

@@ -8,13 +8,17 @@
 
 namespace fixture {
 
-void writePcx(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
-              const Palette& palette)
+void writeFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    const std::vector<uint8_t> bytes = encodePcx(width, height, pixels, palette);
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
         throw std::runtime_error("cannot write " + name);
+}
+
+void writePcx(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
+              const Palette& palette)
+{
+    writeFile(name, encodePcx(width, height, pixels, palette));
 }
 
 Palette distinctPalette(uint8_t seed)

@@ -12,6 +12,8 @@
 
 namespace fixture {
 
+// Writes bytes as a file into the current directory.
+void writeFile(const std::string& name, const std::vector<uint8_t>& bytes);
 // Writes a 256-colour PCX picture into the current directory.
 void writePcx(const std::string& name, int width, int height, const std::vector<uint8_t>& pixels,
               const Palette& palette);
