@@ -64,6 +64,17 @@ ScriptedSongKit::Script songSteps(std::vector<SongStep> steps)
     };
 }
 
+uint32_t runAtPosition(void (*prepare)(), void (*run)(), uint32_t position, uint32_t escAt)
+{
+    platform::VirtualOptions options;
+    if (escAt)
+        options.keys = {{escAt, 27}};
+    ScriptedSongMachine machine(options, songSteps({{0, {position, 0}}}));
+    prepare();
+    run();
+    return machine.refreshes();
+}
+
 void addPattern(std::vector<SongStep>& steps, uint32_t first, uint32_t position, uint32_t rowRefreshes)
 {
     for (uint32_t row = 0; row < 64; ++row)

@@ -55,6 +55,9 @@ struct SongStep {
     SongAt at;
 };
 ScriptedSongKit::Script songSteps(std::vector<SongStep> steps);
+// Prepares and runs a scene on a song that stands at position from the start, with Esc pressed at
+// refresh escAt (0: never); returns the refreshes the run waited for.
+uint32_t runAtPosition(void (*prepare)(), void (*run)(), uint32_t position, uint32_t escAt = 0);
 // Steps for one whole pattern at a position: row r from first + r * rowRefreshes on.
 void addPattern(std::vector<SongStep>& steps, uint32_t first, uint32_t position, uint32_t rowRefreshes);
 

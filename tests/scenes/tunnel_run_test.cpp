@@ -107,13 +107,7 @@ TEST_F(TunnelRun, SongPastTheEndOrEscReleases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         enter();
-        platform::VirtualOptions options;
-        if (c.escAt)
-            options.keys = {{c.escAt, 27}};
-        fixture::ScriptedSongMachine machine(options, fixture::songSteps({{0, {c.position, 0}}}));
-        tunnelPrepare();
-        tunnelRun();
-        EXPECT_EQ(machine.refreshes(), c.escAt);
+        EXPECT_EQ(fixture::runAtPosition(tunnelPrepare, tunnelRun, c.position, c.escAt), c.escAt);
         EXPECT_EQ(escapeRequested, c.escAt ? 1 : 0);
         EXPECT_EQ(colourRegisters(), palette);
         if (!c.escAt) {
