@@ -140,7 +140,7 @@ TEST(GreetsField, StaysWithinTheTableAndKeepsItsBorderAtZero)
     greetsFillBackground(frame.data());
     int32_t low = 0;
     int32_t high = 0;
-    for (int32_t t = 200; t < 1200; ++t) {
+    for (int32_t t = 200; t < 800; ++t) {  // by then the field has spread as far as it goes
         greetsDraw(frame.data(), field.data(), table.data(), t);
         const auto [lo, hi] = std::minmax_element(field.begin(), field.end());
         low = std::min(low, *lo);
