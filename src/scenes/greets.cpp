@@ -1,4 +1,201 @@
 #include "scenes/greets.h"
 
-void greetsPrepare() {}
-void greetsRun() {}
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "common/escape.h"
+#include "common/random.h"
+#include "data/pcx.h"
+#include "display/display.h"
+#include "music/clock.h"
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr int blobCount = 20;
+// A greeting: 10 of the picture's rows, every 11th row apart; on the screen at rows 186..195,
+// columns 227..304.
+constexpr int greetHeight = 10;
+constexpr int greetStride = 11 * greetsPictureWidth;
+constexpr int greetTop = 186;
+constexpr int greetLeft = 227;
+
+int32_t greetsShiftTable[greetsShiftTableSize];
+std::unique_ptr<uint8_t[]> greetsPicture;
+std::unique_ptr<int32_t[]> greetsField;
+std::unique_ptr<uint8_t[]> greetsFrame;
+
+}  // namespace
+
+void greetsBuildShiftTable(int32_t* shiftTable)
+{
+    for (int i = 0; i < greetsShiftTableSize; ++i) {
+        // Each product rounded in turn: near the cosine's zeros the sign of a tiny value decides.
+        const double a = i * pi * 0.01;
+        shiftTable[i] = static_cast<int32_t>(std::floor(std::cos(a) * 40.0 * i * 0.001));
+    }
+}
+
+void greetsSetRamp()
+{
+    for (int i = 0; i <= 66; ++i) {
+        const int a = 3 * i;
+        const auto red = static_cast<uint8_t>(a / 4 + 13);
+        const auto green = static_cast<uint8_t>(a / 5);
+        const auto blue = static_cast<uint8_t>(a / 6);
+        setPaletteEntry(static_cast<uint8_t>(i), red, green, blue);
+        setPaletteEntry(static_cast<uint8_t>(133 - i), red, green, blue);
+        setPaletteEntry(static_cast<uint8_t>(133 + i), red, green, blue);
+    }
+}
+
+void greetsFillBackground(uint8_t* frame)
+{
+    for (int y = 0; y < screenHeight; ++y)
+        std::fill_n(frame + y * screenWidth, screenWidth, static_cast<uint8_t>(y));
+}
+
+void greetsStamp(int32_t* field, int32_t t)
+{
+    for (int k = 0; k < blobCount; ++k) {
+        const int32_t s = t + k;
+        const int centreX = static_cast<int>(160.0 + (50 + 5 * k) * std::cos(s * pi / (10 + 9 * k)));
+        const int centreY = static_cast<int>(100.0 + (5 + 2 * k) * std::sin(s * pi / (10 + 5 * k)));
+        for (int y = centreY - 4; y <= centreY + 6; ++y)
+            for (int x = centreX - 4; x <= centreX + 6; ++x)
+                field[y * screenWidth + x] = 999 - randomNext() % 250;
+    }
+}
+
+void greetsSmoothField(int32_t* field)
+{
+    for (int y = 1; y < screenHeight - 1; ++y) {
+        int32_t* row = field + y * screenWidth;
+        // The right and lower neighbours are old and the upper one final before the row starts,
+        // so only the left neighbour chains one value to the next. Whole rows vectorise best;
+        // the sums at columns 0 and 319 are not used.
+        int32_t others[screenWidth];
+        for (int x = 0; x < screenWidth; ++x)
+            others[x] = row[x + 1] + row[x + screenWidth] + row[x - screenWidth];
+        int32_t left = row[0];
+        for (int x = 1; x < screenWidth - 1; ++x) {
+            left = (others[x] + left) >> 2;  // never negative: the same as dropping the remainder
+            row[x] = left;
+        }
+    }
+}
+
+void greetsRender(uint8_t* frame, const int32_t* field, const int32_t* shiftTable)
+{
+    // A pixel of offset d < 0 covers the -d rows above its own, of offset 0 its own row, of d > 0
+    // the d rows below. Taken 16 columns of a row at a time, the runs lie within the block's
+    // lowest and highest offset, and each row of that span takes the row colour where covered.
+    constexpr int lanes = 16;
+    for (int i = 1; i < screenHeight - 1; ++i) {
+        const auto colour = static_cast<uint8_t>(i);
+        for (int column = 0; column < screenWidth; column += lanes) {
+            int8_t offset[lanes];
+            int low = 0;
+            int high = 0;
+            for (int n = 0; n < lanes; ++n) {
+                const int32_t d = shiftTable[field[i * screenWidth + column + n]];
+                offset[n] = static_cast<int8_t>(d);
+                low = std::min(low, d);
+                high = std::max(high, d);
+            }
+            uint8_t* block = frame + i * screenWidth + column;
+            auto paint = [&](int o, auto covered) {
+                uint8_t* out = block + o * screenWidth;
+                for (int n = 0; n < lanes; ++n)
+                    out[n] = covered(offset[n]) ? colour : out[n];
+            };
+            // Byte-wide comparisons keep the loops at 16 columns a step; runs are clipped at the
+            // frame's top and bottom rows.
+            for (int o = std::max(low, -i); o < 0; ++o)
+                paint(o, [reach = static_cast<int8_t>(o)](int8_t d) { return d <= reach; });
+            paint(0, [](int8_t d) { return d == 0; });
+            for (int o = 1; o <= std::min(high, screenHeight - 1 - i); ++o)
+                paint(o, [reach = static_cast<int8_t>(o)](int8_t d) { return d >= reach; });
+        }
+    }
+}
+
+void greetsDraw(uint8_t* frame, int32_t* field, const int32_t* shiftTable, int32_t t)
+{
+    greetsStamp(field, t);
+    greetsSmoothField(field);
+    greetsRender(frame, field, shiftTable);
+}
+
+void greetsSmoothFrame(uint8_t* frame)
+{
+    // As with the field, but one line of bytes: the left neighbour chains across row ends too.
+    uint8_t left = frame[screenWidth - 1];
+    for (int y = 1; y < screenHeight - 1; ++y) {
+        uint8_t* row = frame + y * screenWidth;
+        uint16_t others[screenWidth];
+        for (int x = 0; x < screenWidth; ++x)
+            others[x] = static_cast<uint16_t>(row[x + 1] + row[x + screenWidth] + row[x - screenWidth]);
+        for (int x = 0; x < screenWidth; ++x) {
+            left = static_cast<uint8_t>((others[x] + left) >> 2);
+            row[x] = left;
+        }
+    }
+}
+
+void greetsOverlay(uint8_t* frame, const uint8_t* picture, int32_t greetIndex, uint32_t row)
+{
+    if (greetIndex < 0 || greetIndex >= greetCount || row % 4 == 3)
+        return;
+    const uint8_t* text = picture + greetStride * greetIndex;
+    for (int l = 0; l < greetHeight; ++l)
+        for (int n = 0; n < greetsPictureWidth; ++n)
+            if (text[l * greetsPictureWidth + n] != 0)
+                frame[(greetTop + l) * screenWidth + greetLeft + n] = static_cast<uint8_t>(l);
+}
+
+void greetsUpdate(int32_t& greetsTime, int32_t& nextBeatRow, int32_t& greetIndex, uint32_t row)
+{
+    ++greetsTime;
+    if (row == static_cast<uint32_t>(nextBeatRow)) {
+        nextBeatRow = (nextBeatRow + 4) % 64;
+        ++greetIndex;
+    }
+}
+
+void greetsPrepare()
+{
+    greetsBuildShiftTable(greetsShiftTable);
+    greetsPicture = std::make_unique<uint8_t[]>(greetsPictureBytes);
+    pcxLoadPixels(greetsPicture.get(), "greets.pcx", greetsPictureBytes);
+}
+
+void greetsRun()
+{
+    int32_t nextBeatRow = 16;
+    greetsField = std::make_unique<int32_t[]>(screenSize);
+    greetsFrame = std::make_unique<uint8_t[]>(screenSize);
+    std::fill_n(screen, screenSize, 0);
+    int32_t greetIndex = -1;
+    greetsSetRamp();
+    greetsFillBackground(greetsFrame.get());
+    int32_t greetsTime = 200;
+    lastFrame = frameCount;
+    // The first test sees the song status the previous scene read last.
+    while (songPosition < 19 && !escapeRequested) {
+        updateSongStatus();
+        catchUp([&] { greetsUpdate(greetsTime, nextBeatRow, greetIndex, songRow); });
+        greetsDraw(greetsFrame.get(), greetsField.get(), greetsShiftTable, greetsTime);
+        greetsSmoothFrame(greetsFrame.get());
+        greetsOverlay(greetsFrame.get(), greetsPicture.get(), greetIndex, songRow);
+        waitFrame();
+        std::copy_n(greetsFrame.get(), screenSize, screen);
+        pollEscape();
+    }
+    greetsField.reset();
+    greetsPicture.reset();
+    greetsFrame.reset();
+}
+
+bool greetsHoldsBuffers() { return greetsPicture || greetsField || greetsFrame; }
