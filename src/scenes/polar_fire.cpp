@@ -7,6 +7,7 @@
 #include "common/escape.h"
 #include "common/random.h"
 #include "music/clock.h"
+#include "scenes/polar.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ constexpr int smoothedEnd = 128 * fireRowBytes;
 
 std::unique_ptr<uint8_t[]> polarMap;
 std::unique_ptr<uint8_t[]> fireTexture;
-
-// A zero coordinate would make the quotient of the arc tangent undefined.
-float nonZero(float v) { return v == 0.0f ? 0.000001f : v; }
-
-// 128/pi units per radian, three roundings in this order.
-double angleUnits(double radians) { return radians * 0.3183098861837907 * 0.5 * 256.0; }
 
 // The smoothing pass reads and writes little-endian words at any byte address.
 uint32_t loadWord(const uint8_t* p)
@@ -55,16 +50,16 @@ void setFirePalette()
 void buildPolarMap(uint8_t* map)
 {
     for (int y = -100; y < 100; ++y) {
-        const float fy = nonZero(static_cast<float>(y * 1.2));
+        const float fy = polarCoordinate(y * 1.2);
         for (int x = -160; x < 160; ++x) {
-            const float fx = nonZero(static_cast<float>(x));
+            const float fx = polarCoordinate(x);
             const double dx = fx;
             const double dy = fy;
             const float distance = static_cast<float>(std::sqrt(dx * dx + dy * dy) * 0.64);
             const double radians = std::atan(dy / dx);
             // The left half counts back from 127; the upper right quarter is negative, its low byte 192..255.
-            const int angle = fx > -1.0f ? static_cast<int>(std::floor(angleUnits(radians)))
-                                         : 127 - static_cast<int>(std::floor(angleUnits(-radians)));
+            const int angle = fx > -1.0f ? static_cast<int>(std::floor(polarAngle(radians, 256.0)))
+                                         : 127 - static_cast<int>(std::floor(polarAngle(-radians, 256.0)));
             *map++ = static_cast<uint8_t>(angle);
             *map++ = static_cast<uint8_t>(std::floor(distance));
         }
@@ -96,7 +91,7 @@ void polarFireDraw(uint8_t* target, uint8_t* texture, const uint8_t* map, int32_
             texture[row * fireRowBytes + angle] = static_cast<uint8_t>(randomNext() & 127);
     fireSmooth(texture);
     for (int n = 0; n < screenSize; ++n)
-        target[n] = texture[map[2 * n] | map[2 * n + 1] << 8];
+        target[n] = texture[polarEntry(map, n)];
 }
 
 void fireBeat(uint8_t* texture, int32_t& fireIntensity, int32_t& nextBeatRow, uint32_t position, uint32_t row)

@@ -8,6 +8,7 @@
 #include "data/pcx.h"
 #include "display/display.h"
 #include "music/clock.h"
+#include "scenes/polar.h"
 
 namespace {
 
@@ -17,20 +18,14 @@ std::unique_ptr<Palette> tunnelPalette;
 std::unique_ptr<uint8_t[]> tunnelTexture;
 std::unique_ptr<uint8_t[]> tunnelTable;
 
-// A zero coordinate would leave the centre's distance and the axes' angles undefined.
-float nonZero(float v) { return v == 0.0f ? 0.000001f : v; }
-
-// A table entry as a little-endian word: distance + 256 angle.
-unsigned entry(const uint8_t* row, int column) { return row[2 * column] | row[2 * column + 1] << 8; }
-
 }  // namespace
 
 void tunnelBuildTable(uint8_t* table)
 {
     for (int y = -tunnelTableHeight / 2; y < tunnelTableHeight / 2; ++y) {
-        const float fy = nonZero(static_cast<float>(y * 1.2));
+        const float fy = polarCoordinate(y * 1.2);
         for (int x = -tunnelTableWidth / 2; x < tunnelTableWidth / 2; ++x) {
-            const float fx = nonZero(static_cast<float>(x));
+            const float fx = polarCoordinate(x);
             const double dx = fx;
             const double dy = fy;
             const float r = static_cast<float>(std::sqrt(dx * dx + dy * dy));
@@ -38,7 +33,7 @@ void tunnelBuildTable(uint8_t* table)
             // Only the centre's quotient (about 6.4e9) lies outside the 32-bit range; its byte is 0.
             const int32_t distance = q < 2147483648.0f ? static_cast<int32_t>(std::floor(q)) : 0;
             // The arc tangent of the quotient: the left half counts back from 511.
-            const double p = std::atan(dy / dx) * 0.3183098861837907 * 0.5 * 1024.0;
+            const double p = polarAngle(std::atan(dy / dx), 1024.0);
             const int angle = x >= 0 ? static_cast<int>(std::floor(p)) : 511 - static_cast<int>(std::floor(-p));
             *table++ = static_cast<uint8_t>(distance);
             *table++ = static_cast<uint8_t>(angle);
@@ -58,7 +53,8 @@ void tunnelDraw(uint8_t* frame, const uint8_t* table, const uint8_t* texture, in
         const uint8_t* second = table + 2 * ((r2 + sy) * tunnelTableWidth + c2);
         uint8_t* out = frame + sy * screenWidth;
         for (int sx = 0; sx < screenWidth; ++sx)
-            out[sx] = texture[static_cast<uint16_t>(s + entry(first, sx) - entry(second, sx))];
+            // Each entry is distance + 256 angle: the texel column and row.
+            out[sx] = texture[static_cast<uint16_t>(s + polarEntry(first, sx) - polarEntry(second, sx))];
     }
 }
 
