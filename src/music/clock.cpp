@@ -28,6 +28,14 @@ void updateSongStatus()
     songRow = status.row;
 }
 
+bool takeBeat(int32_t& nextBeatRow, uint32_t row, int32_t step)
+{
+    if (row != static_cast<uint32_t>(nextBeatRow))
+        return false;
+    nextBeatRow = (nextBeatRow + step) % 64;
+    return true;
+}
+
 void resetClock()
 {
     frameCount = 0;

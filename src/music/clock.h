@@ -32,5 +32,9 @@ void catchUp(Update&& perRefresh)
         perRefresh();
 }
 
+// The beat tracking several scenes share: true when row is exactly the beat row, which then moves
+// on by step, modulo 64. A beat row that no pass sees is missed until the song comes back to it.
+bool takeBeat(int32_t& nextBeatRow, uint32_t row, int32_t step = 4);
+
 // Back to the program-start state, for tests.
 void resetClock();

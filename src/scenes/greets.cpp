@@ -158,10 +158,8 @@ void greetsOverlay(uint8_t* frame, const uint8_t* picture, int32_t greetIndex, u
 void greetsUpdate(int32_t& greetsTime, int32_t& nextBeatRow, int32_t& greetIndex, uint32_t row)
 {
     ++greetsTime;
-    if (row == static_cast<uint32_t>(nextBeatRow)) {
-        nextBeatRow = (nextBeatRow + 4) % 64;
+    if (takeBeat(nextBeatRow, row))
         ++greetIndex;
-    }
 }
 
 void greetsPrepare()

@@ -56,10 +56,9 @@ void lensUpdate(LensBeat& beat, uint32_t row)
 {
     beat.beatPhase = (beat.beatPhase + 1) % beat.beatLength;
     ++beat.lensTime;
-    if (row == static_cast<uint32_t>(beat.nextBeatRow)) {
+    if (takeBeat(beat.nextBeatRow, row)) {
         // lensTime has moved on since the last beat, so the new length is at least 1.
         beat.beatLength = beat.lensTime - beat.lastBeatTime;
-        beat.nextBeatRow = (beat.nextBeatRow + 4) % 64;
         beat.lastBeatTime = beat.lensTime;
         beat.beatPhase = 0;
     }

@@ -96,13 +96,13 @@ void polarFireDraw(uint8_t* target, uint8_t* texture, const uint8_t* map, int32_
 
 void fireBeat(uint8_t* texture, int32_t& fireIntensity, int32_t& nextBeatRow, uint32_t position, uint32_t row)
 {
-    if (row != static_cast<uint32_t>(nextBeatRow))
+    // Near the scene's end every row is a beat.
+    if (!takeBeat(nextBeatRow, row, position >= 10 && row >= 54 ? 1 : 4))
         return;
     if (fireIntensity > 15)
         for (int r = 0; r < 256; ++r)
             std::fill_n(texture + r * fireRowBytes, fireRowBytes,
                         static_cast<uint8_t>(randomNext() & 1 ? fireIntensity : 0));
-    nextBeatRow = (nextBeatRow + (position >= 10 && row >= 54 ? 1 : 4)) % 64;
     fireIntensity = std::min(fireIntensity + 2, 63);
 }
 

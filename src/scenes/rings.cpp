@@ -89,10 +89,8 @@ void ringsUpdate(int32_t& ringTime, int32_t& ringLevel, int32_t& nextBeatRow, ui
     ++ringTime;
     if (ringLevel < ringPictureCount - 1 && ringTime % 2 == 0)
         ++ringLevel;
-    if (row == static_cast<uint32_t>(nextBeatRow)) {
-        nextBeatRow = (nextBeatRow + 4) % 64;
+    if (takeBeat(nextBeatRow, row))
         ringLevel = 0;
-    }
 }
 
 void ringsDrawWindow(uint8_t* target, const uint8_t* rings, const uint8_t* picture, const int8_t* sinTable,
