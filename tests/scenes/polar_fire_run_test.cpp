@@ -92,23 +92,12 @@ TEST_F(PolarFireRun, FireFollowsThePhaseAndFlashesOnTheBeatsItSees)
 
         enter();
         randomSeed(1);
-        uint32_t shown = 0;
-        uint32_t firstWrong = 0;
-        platform::VirtualOptions options;
-        options.refreshesPerWait = perWait;
-        options.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
-            ++shown;
-            const bool right = refresh == 0 ? std::all_of(pixels, pixels + screenSize, [](uint8_t p) { return p == 77; })
-                                            : refresh % n == 0 && std::equal(pixels, pixels + screenSize,
-                                                                             frames.at(refresh / n - 1).begin());
-            if ((!right || !std::equal(expectedPalette.begin(), expectedPalette.end(), palette)) && !firstWrong)
-                firstWrong = refresh + 1;
-        };
-        fixture::ScriptedSongMachine machine(options, song);
+        fixture::FrameCheck check;
+        fixture::ScriptedSongMachine machine(fixture::checkedFrames(perWait, frames, 77, expectedPalette, check), song);
         polarFirePrepare();
         polarFireRun();
-        EXPECT_EQ(firstWrong, 0u) << "frame " << firstWrong - 1;
-        EXPECT_EQ(shown, frames.size());
+        EXPECT_EQ(check.firstWrong, 0u) << "frame " << check.firstWrong - 1;
+        EXPECT_EQ(check.shown, frames.size());
         EXPECT_EQ(machine.refreshes(), n * frames.size());
         EXPECT_TRUE(std::equal(screen, screen + screenSize, frames.back().begin()));  // the last frame stays
         EXPECT_FALSE(polarFireHoldsBuffers());

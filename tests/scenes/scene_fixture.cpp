@@ -1,5 +1,6 @@
 #include "scenes/scene_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -62,6 +63,24 @@ ScriptedSongKit::Script songSteps(std::vector<SongStep> steps)
                 at = step.at;
         return at;
     };
+}
+
+platform::VirtualOptions checkedFrames(int perWait, const std::vector<std::vector<uint8_t>>& frames,
+                                       uint8_t firstValue, const Palette& palette, FrameCheck& check)
+{
+    platform::VirtualOptions options;
+    options.refreshesPerWait = perWait;
+    const auto n = static_cast<uint32_t>(perWait);
+    options.frameSink = [&frames, firstValue, &palette, &check, n](uint32_t refresh, const uint8_t* pixels,
+                                                                    const uint8_t* shownPalette) {
+        ++check.shown;
+        const bool right = refresh == 0 ? std::all_of(pixels, pixels + screenSize, [&](uint8_t p) { return p == firstValue; })
+                                        : refresh % n == 0 && std::equal(pixels, pixels + screenSize,
+                                                                         frames.at(refresh / n - 1).begin());
+        if ((!right || !std::equal(palette.begin(), palette.end(), shownPalette)) && !check.firstWrong)
+            check.firstWrong = refresh + 1;
+    };
+    return options;
 }
 
 uint32_t runAtPosition(void (*prepare)(), void (*run)(), uint32_t position, uint32_t escAt)

@@ -55,6 +55,14 @@ struct SongStep {
     SongAt at;
 };
 ScriptedSongKit::Script songSteps(std::vector<SongStep> steps);
+// Options whose frame sink checks a run that shows frames[j - 1] after pass j, one pass every
+// perWait refreshes: the first presentation (refresh 0) all firstValue, every one in palette.
+struct FrameCheck {
+    uint32_t shown = 0;       // presentations seen
+    uint32_t firstWrong = 0;  // the first wrong one's refresh + 1; 0 while all are right
+};
+platform::VirtualOptions checkedFrames(int perWait, const std::vector<std::vector<uint8_t>>& frames,
+                                       uint8_t firstValue, const Palette& palette, FrameCheck& check);
 // Prepares and runs a scene on a song that stands at position from the start, with Esc pressed at
 // refresh escAt (0: never); returns the refreshes the run waited for.
 uint32_t runAtPosition(void (*prepare)(), void (*run)(), uint32_t position, uint32_t escAt = 0);
