@@ -105,6 +105,7 @@ int ModulePlayer::play(int rate, Interpolation interpolation)
     xmp_set_player(context_, XMP_PLAYER_INTERP, mode);
     playing_ = true;
     pendingFrames_ = 0;
+    loops_ = 0;
     addRowStart(mixed_, {0, 0});
     return kitOk;
 }
@@ -145,6 +146,7 @@ void ModulePlayer::mix(int16_t* out, size_t frames)
             }
             pending_ = static_cast<const int16_t*>(info.buffer);
             pendingFrames_ = static_cast<size_t>(info.buffer_size) / 4;
+            loops_ = info.loop_count;
             if (info.frame == 0)
                 addRowStart(mixed_, {static_cast<uint32_t>(info.pos), static_cast<uint32_t>(info.row)});
         }
@@ -162,6 +164,12 @@ uint64_t ModulePlayer::mixed()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return mixed_;
+}
+
+int ModulePlayer::loopsMixed()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return loops_;
 }
 
 void ModulePlayer::addRowStart(uint64_t sample, SoundKit::Status status)

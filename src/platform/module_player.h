@@ -36,6 +36,9 @@ public:
     // The latest row start among the first heard samples of the stream (position 0, row 0 until
     // playback's first sample is heard). heard must never decrease between calls.
     SoundKit::Status heardRow(uint64_t heard);
+    // How often the song mixed so far has played to its end and started over (libxmp's loop
+    // count); 0 before playback.
+    int loopsMixed();
 
 private:
     struct RowStart {
@@ -58,6 +61,7 @@ private:
     size_t ringStart_ = 0;
     size_t ringCount_ = 0;
     SoundKit::Status heard_ = {0, 0};
+    int loops_ = 0;
 };
 
 }  // namespace platform

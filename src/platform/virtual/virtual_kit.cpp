@@ -48,6 +48,7 @@ bool VirtualSoundKit::refresh()
     ++ticks_;
     samples_.resize(2 * frames);
     player_.mix(samples_.data(), frames);
+    loops_ = player_.loopsMixed();
     if (options_.audioSink)
         options_.audioSink(samples_.data(), frames);
     tick_();

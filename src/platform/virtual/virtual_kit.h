@@ -41,6 +41,8 @@ public:
     // One refresh: its samples, then the timer's tick. False when no timer runs.
     bool refresh();
     int dialoguesShown() const { return dialogues_; }
+    // How often the song heard so far has played to its end and started over.
+    int songLoops() const { return loops_; }
 
 protected:
     uint64_t heardSamples() override { return player_.mixed(); }
@@ -54,6 +56,7 @@ private:
     uint64_t ticks_ = 0;
     std::vector<int16_t> samples_;
     int dialogues_ = 0;
+    int loops_ = 0;
 };
 
 }  // namespace platform
