@@ -1,16 +1,20 @@
 #!/bin/sh
 # The whole show with our own data (directory 2) on the virtual machine: every scene comes in at
 # the song position where the one before it ends, the dissolve runs under the song's last A minor
-# (position 22 from row 32) and the end screen has no Esc line. Then Esc
-# in the middle of each scene ends the show there with the Esc line, except in the dissolve,
-# which reads no key.
+# (position 22 from row 32) and the end screen has no Esc line; its WAV, its video (70 frames per
+# second, one per refresh, the show's length, with the song) and its contact sheet (a picture per
+# second) come with it. Then Esc in the middle of each scene ends the show there with the Esc
+# line, except in the dissolve, which reads no key.
 set -eu
 render=$1
 data=$2
 work=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-"$render" --data "$data" --frames > show.txt
+if command -v ffmpeg > /dev/null && command -v ffprobe > /dev/null; then video="--video show.mkv --video-size 320x200"; else video=""; fi
+# shellcheck disable=SC2086
+"$render" --data "$data" --frames --wav show.wav --contact-sheet sheet.png $video > show.txt 2> err.txt
 grep -q "E S C   EXIT" show.txt && { echo "Esc line without Esc"; exit 1; }
+[ ! -s err.txt ] || { cat err.txt; echo "standard error, not a terminal, was written to"; exit 1; }
 frames=show.txt.frames
 grep -E '^[0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9a-f]{16}$' show.txt > "$frames"
 
@@ -36,6 +40,25 @@ awk '$4 == 11 && ($2 != 22 || $3 < 31) { print "dissolve frame at", $2, $3; bad 
 last=$(tail -n 1 "$frames")
 set -- $last
 [ "$2" -eq 22 ] && [ "$3" -ge 32 ] || { echo "show ended at position $2 row $3"; exit 1; }
+
+# Every refresh's samples: the refresh after the last frame line is the dissolve's last pass,
+# drawn but never presented before the show returns to text mode.
+refreshes=$(( ($(wc -c < show.wav) - 44) / 2520 ))
+[ "$refreshes" -eq $(($1 + 1)) ] || { echo "$refreshes refreshes of audio, the last frame at $1"; exit 1; }
+if [ -n "$video" ]; then
+  got=$(ffprobe -v error -select_streams v:0 -count_packets -of csv=p=0 \
+    -show_entries stream=width,height,sample_aspect_ratio,display_aspect_ratio,r_frame_rate,nb_read_packets show.mkv)
+  [ "$got" = "320,200,5:6,4:3,70/1,$refreshes" ] || { echo "video: $got"; exit 1; }
+  streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 show.mkv | sort | tr '\n' ' ')
+  [ "$streams" = "audio video " ] || { echo "streams: $streams"; exit 1; }
+  duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 show.mkv)
+  awk -v d="$duration" -v r="$refreshes" 'BEGIN { exit !(d - r / 70 < 0.05 && r / 70 - d < 0.05) }' ||
+    { echo "a video of $duration s for a show of $refreshes refreshes"; exit 1; }
+fi
+# One cell per whole second the show reached, ten to a row: 324 by 215 pixels each, 4 around.
+rows=$(( ($1 / 70 + 1 + 9) / 10 ))
+size=$(od -An -tu1 -j16 -N8 sheet.png | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+[ "$size" = "3244x$((4 + 215 * rows))" ] || { echo "contact sheet of $rows rows: $size"; exit 1; }
 
 # Esc in the middle of each scene (the first frame line of the scene's second half).
 for scene in 1 2 3 4 5 6 7 8 9 10 11; do

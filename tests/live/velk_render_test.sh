@@ -1,14 +1,65 @@
 #!/bin/sh
-# velk-render runs the show without a window: frame lines, PNG frames, the end screen.
+# velk-render (1) in a fresh directory (2) with the tests' song from the fixture program (3):
+# frame lines, PNG frames of a chosen range, a contact sheet, the end screen; a song that never
+# gets where the scenes wait ends the show as Esc would, and so does --max-refreshes, each with one
+# line on standard error; the progress line shows on a terminal and nowhere else.
 set -eu
 render=$1
 work=$2
+song=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-"$3" velk.s3m  # the tests' song, written by the fixture program
-"$render" --frames --png frames --esc-at 0 > out.txt
-grep -Eq '^[0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9a-f]{16}$' out.txt || { echo "no frame lines"; cat out.txt; exit 1; }
-grep -q "E S C   EXIT" out.txt || { echo "no Esc line"; exit 1; }
-[ -s frames/frame-000000.png ] || { echo "no PNG frame"; exit 1; }
-"$render" --help | grep -q "usage: velk-render"
-if "$render" --pass-cost 0 2> err.txt; then echo "bad option accepted"; exit 1; fi
-echo "velk-render printed $(grep -Ec '^[0-9]+ ' out.txt) frame lines"
+"$song" velk.s3m
+frame_lines() { grep -E '^[0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9a-f]{16}$' "$1" || true; }
+last_refresh() { frame_lines "$1" | tail -n 1 | cut -d' ' -f1; }
+fail() { echo "$*"; exit 1; }
+
+"$render" --frames --png frames --esc-at 0 > out.txt 2> err.txt
+[ -n "$(frame_lines out.txt)" ] || { cat out.txt; fail "no frame lines"; }
+grep -q "E S C   EXIT" out.txt || fail "no Esc line"
+[ -s frames/frame-000000.png ] || fail "no PNG frame"
+[ ! -s err.txt ] || { cat err.txt; fail "standard error, not a terminal, was written to"; }
+"$render" --help > help.txt
+grep -q "usage: velk-render" help.txt && grep -q "XXH3-64" help.txt || fail "--help does not name the hash"
+for bad in "--pass-cost 0" "--from 5" "--png p --from 9 --to 5" "--video-size 640x400 --video v.mkv" \
+           "--video-size 960x720" "--max-refreshes x" "--frames=yes" "--nonsense"; do
+  # shellcheck disable=SC2086
+  if "$render" $bad > /dev/null 2> err.txt; then fail "velk-render $bad was accepted"; fi
+  grep -q "^usage: velk-render" err.txt || fail "velk-render $bad: no usage"
+done
+
+# PNG frames of refreshes 50 to 99, every tenth of them, named by their place among all presented
+# frames (the line number of their frame line, from 0).
+"$render" --frames --png range --from 50 --to 99 --every 10 --esc-at 300 > range.txt
+expected=$(frame_lines range.txt | awk '$1 >= 50 && $1 <= 99 { if (n++ % 10 == 0) printf "frame-%06d.png\n", NR - 1 }')
+got=$(ls range)
+[ "$got" = "$(printf 'frame-%06d.png\n' 62 72 82 92 102)" ] && [ "$got" = "$expected" ] ||
+  fail "PNG frames of refreshes 50..99: $got (expected $expected)"
+
+# --max-refreshes 300: the show ends as Esc would at refresh 300 (the last frame at 299), one line
+# on standard error; the contact sheet has seconds 0 to 280, five cells in a row of ten.
+"$render" --frames --max-refreshes 300 --contact-sheet sheet.png > max.txt 2> max-err.txt
+[ "$(last_refresh max.txt)" = 299 ] || fail "--max-refreshes 300: last frame at $(last_refresh max.txt)"
+grep -q "E S C   EXIT" max.txt || fail "--max-refreshes: no Esc line"
+[ "$(wc -l < max-err.txt)" -eq 1 ] && grep -q "refresh 300 reached (--max-refreshes)" max-err.txt ||
+  { cat max-err.txt; fail "--max-refreshes: not one line on standard error"; }
+size=$(od -An -tu1 -j16 -N8 sheet.png | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+[ "$(head -c 4 sheet.png | tail -c 3)" = PNG ] && [ "$size" = 3244x219 ] ||
+  fail "contact sheet of 5 seconds: $size"
+
+# A one-pattern song never reaches position 1, where the first scene waits: the show ends as Esc
+# would once the song has played to its end (64 rows of 8.4 refreshes) and starts over.
+mkdir once && "$song" once/velk.s3m 1
+"$render" --data once --frames > once.txt 2> once-err.txt || fail "the one-pattern song: status $?"
+[ "$(wc -l < once-err.txt)" -eq 1 ] || { cat once-err.txt; fail "the one-pattern song: not one line on standard error"; }
+looped=$(sed -n 's/.*the song played to its end and started over at refresh \([0-9]*\) before the show ended.*/\1/p' once-err.txt)
+[ -n "$looped" ] && [ "$looped" -ge 530 ] && [ "$looped" -le 545 ] || { cat once-err.txt; fail "no loop line"; }
+[ "$(last_refresh once.txt)" -lt "$looped" ] && grep -q "E S C   EXIT" once.txt ||
+  fail "the one-pattern song: last frame at $(last_refresh once.txt) after the loop at $looped, or no Esc line"
+
+# On a terminal (script's pseudo-terminal): the progress line, full at the end.
+if command -v script > /dev/null; then
+  script -qec "'$render' --max-refreshes 300 > /dev/null" /dev/null < /dev/null > tty.txt
+  grep -q "\[##############################\] 300/300 refreshes  scene 1" tty.txt ||
+    { cat -v tty.txt; fail "no progress line on a terminal"; }
+fi
+echo "velk-render printed $(frame_lines out.txt | wc -l) frame lines; PNG range, contact sheet, song end and bound all right"

@@ -9,57 +9,273 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/escape.h"
+#include "contact_sheet.h"
 #include "driver/show.h"
+#include "frame_hash.h"
 #include "music/clock.h"
 #include "platform/png_writer.h"
-#include "platform/wav_writer.h"
-#include "video_encoder.h"
 #include "platform/virtual/virtual_machine.h"
+#include "platform/wav_writer.h"
+#include "progress.h"
+#include "show_length.h"
+#include "video_encoder.h"
 
 namespace {
 
-const char* const usage =
-    "usage: velk-render [options]\n"
-    "Plays the show on a virtual machine (no window, no sound card), deterministically.\n"
-    "\n"
-    "  --data DIR          run in DIR, where velk.dat and velk.s3m are (default: here)\n"
-    "  --frames            print a line per presented frame to standard output:\n"
-    "                        REFRESH POSITION ROW SCENE HASH\n"
-    "                      (decimal refresh number, song position and row as the show last read\n"
-    "                      them, scene number from 1, 0 while loading; 16 hex digits of FNV-1a 64\n"
-    "                      over the 64,000 pixels and the 768 palette bytes)\n"
-    "  --png DIR           write presented frames as DIR/frame-NNNNNN.png, N counting the\n"
-    "                      presented frames from 0 (the frame lines give their refreshes)\n"
-    "  --every N           with --png, only every Nth presented frame (default 1)\n"
-    "  --esc-at REFRESH    press Esc when the virtual clock reaches REFRESH\n"
-    "  --key-at REFRESH:CODE  press the key code CODE at REFRESH (may be repeated)\n"
-    "  --pass-cost N       every wait for a refresh lets N refreshes pass (default 1)\n"
-    "  --wav FILE          write the song as heard, 16-bit stereo at 44,100 Hz, to FILE\n"
-    "  --video FILE        encode every refresh's picture, 70 per second (960x720, 4:3), with the song\n"
-    "                      into FILE through ffmpeg, which must be installed; the file name's\n"
-    "                      extension chooses the container (.mkv, .mp4, ...)\n"
-    "  --help              show this text\n"
-    "\n"
-    "The show's end screen follows the frame lines on standard output; the exit status is the show's.\n";
+constexpr uint8_t escCode = 27;
+// After velk-render has ended the show as Esc would, the show gets this long (ten seconds of show)
+// to end; only the closing dissolve, which heeds no Esc, waiting for a row that never comes takes longer.
+constexpr uint32_t refreshesToEndAfterEsc = 700;
 
-uint64_t frameHash(const uint8_t* pixels, const uint8_t* palette)
-{
-    uint64_t hash = 0xcbf29ce484222325ull;
-    auto add = [&](const uint8_t* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    };
-    add(pixels, 64000);
-    add(palette, 768);
-    return hash;
-}
+struct Settings {
+    platform::VirtualOptions machine;
+    std::string dataDir;
+    bool frameLines = false;
+    std::string pngDir;
+    uint32_t pngFrom = 0;
+    uint32_t pngTo = UINT32_MAX;
+    long every = 1;
+    bool pngChoice = false;  // --from, --to or --every given
+    std::string sheetPath;
+    std::string wavPath;
+    std::string videoPath;
+    VideoEncoder::Size videoSize;
+    bool videoSizeGiven = false;
+    long maxRefreshes = -1;
+    bool help = false;
+};
 
-bool parseNumber(const char* text, long& value)
+bool parseNumber(const char* text, long& value, long most = 0x7fffffff)
 {
     char* end = nullptr;
     errno = 0;
     value = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && value >= 0;
+    return errno == 0 && end != text && *end == '\0' && value >= 0 && value <= most;
+}
+
+// An option's effect on the settings: null when its value is accepted, else what is wrong.
+using Apply = const char* (*)(Settings& s, const char* value);
+
+struct Option {
+    const char* name;
+    const char* value;  // the value's name in the usage text; null for an option without one
+    const char* help;   // lines after the first are indented under it
+    Apply apply;
+};
+
+// The options, in the order --help lists them.
+const Option options[] = {
+    {"--data", "DIR", "run in DIR, where velk.dat and velk.s3m are (default: here)",
+     [](Settings& s, const char* v) -> const char* {
+         s.dataDir = v;
+         return nullptr;
+     }},
+    {"--frames", nullptr,
+     "print a line per presented frame to standard output:\n"
+     "  REFRESH POSITION ROW SCENE HASH\n"
+     "(decimal refresh number, song position and row as the show last read\n"
+     "them, scene number from 1, 0 while loading; HASH is 16 hex digits of\n"
+     "XXH3-64, seed 0, over the 64,000 pixels and then the 768 palette bytes,\n"
+     "as `xxhsum -H3` gives it for a file of those bytes)",
+     [](Settings& s, const char*) -> const char* {
+         s.frameLines = true;
+         return nullptr;
+     }},
+    {"--png", "DIR",
+     "write presented frames as DIR/frame-NNNNNN.png, N counting the\n"
+     "presented frames from 0 (the frame lines give their refreshes)",
+     [](Settings& s, const char* v) -> const char* {
+         s.pngDir = v;
+         return nullptr;
+     }},
+    {"--from", "REFRESH", "with --png, only frames presented at REFRESH or later",
+     [](Settings& s, const char* v) -> const char* {
+         long n = 0;
+         if (!parseNumber(v, n))
+             return "--from needs a refresh number";
+         s.pngFrom = static_cast<uint32_t>(n);
+         s.pngChoice = true;
+         return nullptr;
+     }},
+    {"--to", "REFRESH", "with --png, only frames presented at REFRESH or earlier",
+     [](Settings& s, const char* v) -> const char* {
+         long n = 0;
+         if (!parseNumber(v, n))
+             return "--to needs a refresh number";
+         s.pngTo = static_cast<uint32_t>(n);
+         s.pngChoice = true;
+         return nullptr;
+     }},
+    {"--every", "N", "with --png, only every Nth of those frames, from the first (default 1)",
+     [](Settings& s, const char* v) -> const char* {
+         if (!parseNumber(v, s.every) || s.every < 1)
+             return "--every needs a whole number of at least 1";
+         s.pngChoice = true;
+         return nullptr;
+     }},
+    {"--contact-sheet", "FILE",
+     "write one PNG with the picture on screen at every whole second of show\n"
+     "(refreshes 0, 70, 140, ...), ten seconds to a row, each with the refresh\n"
+     "it was presented at and its scene written beneath it",
+     [](Settings& s, const char* v) -> const char* {
+         s.sheetPath = v;
+         return nullptr;
+     }},
+    {"--wav", "FILE", "write the song as heard, 16-bit stereo at 44,100 Hz, to FILE",
+     [](Settings& s, const char* v) -> const char* {
+         s.wavPath = v;
+         return nullptr;
+     }},
+    {"--video", "FILE",
+     "encode every refresh's picture, 70 per second, with the song into FILE\n"
+     "through ffmpeg, which must be installed; the file name's extension\n"
+     "chooses the container (.mkv, .mp4, ...)",
+     [](Settings& s, const char* v) -> const char* {
+         s.videoPath = v;
+         return nullptr;
+     }},
+    {"--video-size", "WxH",
+     "with --video: 320x200 keeps the picture's own pixels (marked to show at\n"
+     "4:3), any other size must be 4:3 and is scaled by nearest neighbour:\n"
+     "960x720 (the default), or 1600x1200 where every pixel is 5x6",
+     [](Settings& s, const char* v) -> const char* {
+         int width = 0;
+         int height = 0;
+         char rest = 0;
+         if (std::sscanf(v, "%dx%d%c", &width, &height, &rest) != 2 ||
+             !VideoEncoder::sizeAccepted({width, height}))
+             return "--video-size needs 320x200 or a 4:3 size such as 960x720 (even, at least 320 wide)";
+         s.videoSize = {width, height};
+         s.videoSizeGiven = true;
+         return nullptr;
+     }},
+    {"--esc-at", "REFRESH", "press Esc when the virtual clock reaches REFRESH",
+     [](Settings& s, const char* v) -> const char* {
+         long n = 0;
+         if (!parseNumber(v, n))
+             return "--esc-at needs a refresh number";
+         s.machine.keys.emplace(static_cast<uint32_t>(n), escCode);
+         return nullptr;
+     }},
+    {"--key-at", "REFRESH:CODE", "press the key code CODE at REFRESH (may be repeated)",
+     [](Settings& s, const char* v) -> const char* {
+         const std::string spec = v;
+         const size_t colon = spec.find(':');
+         long n = 0;
+         long code = 0;
+         if (colon == std::string::npos || !parseNumber(spec.substr(0, colon).c_str(), n) ||
+             !parseNumber(spec.substr(colon + 1).c_str(), code, 255))
+             return "--key-at needs REFRESH:CODE";
+         s.machine.keys.emplace(static_cast<uint32_t>(n), static_cast<uint8_t>(code));
+         return nullptr;
+     }},
+    {"--pass-cost", "N", "every wait for a refresh lets N refreshes pass (default 1)",
+     [](Settings& s, const char* v) -> const char* {
+         long n = 0;
+         if (!parseNumber(v, n, 1000) || n < 1)
+             return "--pass-cost needs a whole number from 1 to 1000";
+         s.machine.refreshesPerWait = static_cast<int>(n);
+         return nullptr;
+     }},
+    {"--max-refreshes", "N",
+     "end the show as Esc would once the virtual clock reaches N (a line on\n"
+     "standard error says so)",
+     [](Settings& s, const char* v) -> const char* {
+         if (!parseNumber(v, s.maxRefreshes))
+             return "--max-refreshes needs a refresh number";
+         return nullptr;
+     }},
+    {"--help", nullptr, "show this text",
+     [](Settings& s, const char*) -> const char* {
+         s.help = true;
+         return nullptr;
+     }},
+};
+
+std::string usage()
+{
+    std::string text = "usage: velk-render [options]\n"
+                       "Plays the show on a virtual machine (no window, no sound card), deterministically.\n\n";
+    constexpr size_t helpColumn = 24;
+    for (const Option& option : options) {
+        std::string head = std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+        head += head.size() + 2 <= helpColumn ? std::string(helpColumn - head.size(), ' ') : "\n" + std::string(helpColumn, ' ');
+        text += head;
+        for (const char* c = option.help; *c; ++c) {
+            text += *c;
+            if (*c == '\n')
+                text += std::string(helpColumn, ' ');
+        }
+        text += '\n';
+    }
+    text += "\n"
+            "A song that plays to its end and starts over before the show has ended (one that\n"
+            "never reaches the positions the scenes wait for) ends the show as Esc would, with\n"
+            "a line on standard error. Should the show go on 700 refreshes after that or after\n"
+            "--max-refreshes (the closing dissolve heeds no Esc), velk-render stops it there,\n"
+            "without the end screen: status 1.\n"
+            "While standard error is a terminal, a progress line shows there.\n"
+            "The show's end screen follows the frame lines on standard output; the exit status\n"
+            "is the show's.\n";
+    return text;
+}
+
+const Option* findOption(const std::string& name)
+{
+    for (const Option& option : options)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+[[noreturn]] void fail(const std::string& message)
+{
+    std::fprintf(stderr, "velk-render: %s\n%s", message.c_str(), usage().c_str());
+    std::exit(2);
+}
+
+[[noreturn]] void die(const std::string& message)
+{
+    std::fprintf(stderr, "velk-render: %s\n", message.c_str());
+    std::exit(1);
+}
+
+Settings parseArguments(int argc, char** argv)
+{
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        const char* value = nullptr;
+        std::string inlineValue;
+        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = name.substr(equals + 1);
+            name.resize(equals);
+            value = inlineValue.c_str();
+        }
+        const Option* option = findOption(name);
+        if (!option)
+            fail("unknown option " + name);
+        if (option->value && !value) {
+            if (i + 1 >= argc)
+                fail(name + " needs " + option->value);
+            value = argv[++i];
+        } else if (!option->value && value) {
+            fail(name + " takes no value");
+        }
+        if (const char* problem = option->apply(s, value))
+            fail(problem);
+    }
+    if (s.pngChoice && s.pngDir.empty())
+        fail("--from, --to and --every choose among the PNG frames: they need --png");
+    if (s.pngFrom > s.pngTo)
+        fail("--from comes after --to");
+    if (s.videoSizeGiven && s.videoPath.empty())
+        fail("--video-size needs --video");
+    // At refresh 0 the Esc must be there for the key drain after loading, before any scene runs.
+    if (s.maxRefreshes == 0)
+        s.machine.keys.emplace(0, escCode);
+    return s;
 }
 
 std::string currentDirectory()
@@ -70,126 +286,171 @@ std::string currentDirectory()
     return path;
 }
 
-[[noreturn]] void fail(const std::string& message)
-{
-    std::fprintf(stderr, "velk-render: %s\n%s", message.c_str(), usage);
-    std::exit(2);
-}
+// Thrown out of the show when it does not end after velk-render's Esc.
+struct ShowStopped {
+    uint32_t refresh;
+};
+
+// The virtual machine with velk-render's watch over the show: after every wait for a refresh it
+// ends a show whose song has started over or that reached --max-refreshes, and keeps the progress
+// line; the switch back to text mode ends the progress line before the end screen is printed.
+class RenderMachine : public platform::VirtualMachine {
+public:
+    RenderMachine(platform::VirtualOptions options, long maxRefreshes, Progress& progress)
+        : VirtualMachine(std::move(options)), maxRefreshes_(maxRefreshes), progress_(progress)
+    {
+    }
+
+    void graphicsMode(bool on) override
+    {
+        VirtualMachine::graphicsMode(on);
+        if (!on) {
+            // --max-refreshes 0: its Esc went to the key drain after loading, before any wait.
+            if (maxRefreshes_ == 0 && !ending_)
+                note(0, "refresh 0 reached (--max-refreshes)");
+            progress_.finish(refreshes());
+        }
+    }
+
+    void waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen) override
+    {
+        VirtualMachine::waitRefresh(count, seen);
+        watch();
+        progress_.update(refreshes(), runningScene());
+    }
+
+private:
+    void note(uint32_t refresh, const std::string& why)
+    {
+        endedAt_ = refresh;
+        ending_ = true;
+        progress_.note("velk-render: " + why + ": the show ends as Esc would end it");
+    }
+
+    // Sets the flag that reading Esc sets. Every scene loop but the closing dissolve's tests it,
+    // the waits for a song position too, which read no key: an Esc key would stay unread there.
+    void endAsEscWould(uint32_t refresh, const std::string& why)
+    {
+        escapeRequested = 1;
+        note(refresh, why);
+    }
+
+    void watch()
+    {
+        const uint32_t refresh = refreshes();
+        if (ending_) {
+            if (refresh - endedAt_ > refreshesToEndAfterEsc)
+                throw ShowStopped{refresh};
+        } else if (maxRefreshes_ >= 0 && refresh >= maxRefreshes_) {
+            endAsEscWould(refresh, "refresh " + std::to_string(maxRefreshes_) + " reached (--max-refreshes)");
+        } else if (virtualKit().songLoops() > 0) {
+            endAsEscWould(refresh, "the song played to its end and started over at refresh " +
+                                       std::to_string(refresh) + " before the show ended");
+        }
+    }
+
+    long maxRefreshes_;
+    Progress& progress_;
+    bool ending_ = false;
+    uint32_t endedAt_ = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    platform::VirtualOptions options;
-    std::string dataDir;
-    std::string pngDir;
-    std::string wavPath;
-    std::string videoPath;
-    long every = 1;
-    bool frameLines = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc)
-                fail(arg + " needs a value");
-            return argv[++i];
-        };
-        long n = 0;
-        if (arg == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (arg == "--data") {
-            dataDir = value();
-        } else if (arg == "--frames") {
-            frameLines = true;
-        } else if (arg == "--png") {
-            pngDir = value();
-        } else if (arg == "--every") {
-            if (!parseNumber(value(), every) || every < 1)
-                fail("--every needs a whole number of at least 1");
-        } else if (arg == "--esc-at") {
-            if (!parseNumber(value(), n))
-                fail("--esc-at needs a refresh number");
-            options.keys.emplace(static_cast<uint32_t>(n), 27);
-        } else if (arg == "--key-at") {
-            const std::string spec = value();
-            const size_t colon = spec.find(':');
-            long code = 0;
-            if (colon == std::string::npos || !parseNumber(spec.substr(0, colon).c_str(), n) ||
-                !parseNumber(spec.substr(colon + 1).c_str(), code) || code > 255)
-                fail("--key-at needs REFRESH:CODE");
-            options.keys.emplace(static_cast<uint32_t>(n), static_cast<uint8_t>(code));
-        } else if (arg == "--pass-cost") {
-            if (!parseNumber(value(), n) || n < 1 || n > 1000)
-                fail("--pass-cost needs a whole number from 1 to 1000");
-            options.refreshesPerWait = static_cast<int>(n);
-        } else if (arg == "--wav") {
-            wavPath = value();
-        } else if (arg == "--video") {
-            videoPath = value();
-        } else {
-            fail("unknown option " + arg);
-        }
+    Settings s = parseArguments(argc, argv);
+    if (s.help) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
     }
-    if (!pngDir.empty()) {
-        mkdir(pngDir.c_str(), 0777);
-        if (char* full = realpath(pngDir.c_str(), nullptr)) {
-            pngDir = full;
+    if (!s.pngDir.empty()) {
+        mkdir(s.pngDir.c_str(), 0777);
+        if (char* full = realpath(s.pngDir.c_str(), nullptr)) {
+            s.pngDir = full;
             std::free(full);
         } else {
-            fail("cannot use " + pngDir + " for frames");
+            die("cannot use " + s.pngDir + " for frames");
         }
     }
     // Output files are named from where velk-render was started, not from the data directory.
-    for (std::string* path : {&wavPath, &videoPath})
+    for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath})
         if (!path->empty() && (*path)[0] != '/')
             *path = currentDirectory() + "/" + *path;
     std::unique_ptr<platform::WavWriter> wav;
-    if (!wavPath.empty()) {
-        wav = std::make_unique<platform::WavWriter>(wavPath, options.sound.rate);
+    if (!s.wavPath.empty()) {
+        wav = std::make_unique<platform::WavWriter>(s.wavPath, s.machine.sound.rate);
         if (!wav->ok())
-            fail("cannot write " + wavPath);
+            die("cannot write " + s.wavPath);
     }
     std::unique_ptr<VideoEncoder> video;
-    if (!videoPath.empty()) {
+    if (!s.videoPath.empty()) {
         std::string problem;
-        video = VideoEncoder::start(videoPath, options.sound.rate, problem);
+        video = VideoEncoder::start(s.videoPath, s.machine.sound.rate, s.videoSize, problem);
         if (!video)
-            fail(problem);
+            die(problem);
     }
-    options.sound.audioSink = [&](const int16_t* samples, size_t frames) {
+    std::unique_ptr<ContactSheet> sheet;
+    if (!s.sheetPath.empty())
+        sheet = std::make_unique<ContactSheet>();
+    s.machine.sound.audioSink = [&](const int16_t* samples, size_t frames) {
         if (wav)
             wav->append(samples, frames);
         if (video)
             video->addRefresh(samples, frames);
     };
-    if (!dataDir.empty() && chdir(dataDir.c_str()) != 0)
-        fail("cannot enter " + dataDir + ": " + std::strerror(errno));
+    if (!s.dataDir.empty() && chdir(s.dataDir.c_str()) != 0)
+        die("cannot enter " + s.dataDir + ": " + std::strerror(errno));
+
+    const bool onTerminal = isatty(STDERR_FILENO) == 1;
+    uint32_t expected = onTerminal ? estimateShowRefreshes("velk.s3m", s.machine.refreshesPerWait) : 0;
+    for (const auto& [refresh, code] : s.machine.keys)
+        if (code == escCode && refresh < expected)
+            expected = refresh;  // about where an Esc ends the show (the dissolve aside)
+    if (s.maxRefreshes >= 0 && s.maxRefreshes < expected)
+        expected = static_cast<uint32_t>(s.maxRefreshes);
+    Progress progress(stderr, onTerminal, expected);
 
     long presented = 0;
-    options.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
-        if (frameLines)
-            std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %d %016" PRIx64 "\n", refresh, songPosition,
-                        songRow, runningScene(), frameHash(pixels, palette));
-        if (!pngDir.empty() && presented % every == 0) {
+    long chosen = 0;
+    s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
+        if (s.frameLines)
+            std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %d %016" PRIx64 "\n", refresh, songPosition, songRow,
+                        runningScene(), frameHash(pixels, palette));
+        if (!s.pngDir.empty() && refresh >= s.pngFrom && refresh <= s.pngTo && chosen++ % s.every == 0) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%06ld.png", presented);
-            if (!platform::writeIndexedPng(pngDir + name, 320, 200, pixels, palette))
-                fail(std::string("cannot write ") + pngDir + name);
+            if (!platform::writeIndexedPng(s.pngDir + name, 320, 200, pixels, palette))
+                die(std::string("cannot write ") + s.pngDir + name);
         }
         if (video)
             video->show(pixels, palette);
+        if (sheet)
+            sheet->present(refresh, runningScene(), pixels, palette);
         ++presented;
     };
-    platform::VirtualMachine machine(options);
+    RenderMachine machine(s.machine, s.maxRefreshes, progress);
     platform::useMachine(machine);
-    const int status = showMain(1);  // no arguments for the show: the set-up dialogue is a live matter
+    int status = 0;
+    try {
+        status = showMain(1);  // no arguments for the show: the set-up dialogue is a live matter
+    } catch (const ShowStopped& stopped) {
+        std::fflush(stdout);
+        progress.finish(stopped.refresh);
+        std::fprintf(stderr,
+                     "velk-render: the show did not end within %u refreshes (the closing dissolve heeds no Esc); "
+                     "stopped at refresh %u\n", refreshesToEndAfterEsc, stopped.refresh);
+        status = 1;
+    }
+    progress.finish(machine.refreshes());
     if (wav && !wav->close())
-        fail("cannot write " + wavPath);
+        die("cannot write " + s.wavPath);
     if (video) {
         std::string problem;
         if (!video->finish(problem))
-            fail(problem);
+            die(problem);
     }
+    if (sheet && !sheet->write(s.sheetPath))
+        die("cannot write " + s.sheetPath);
     return status;
 }

@@ -18,7 +18,14 @@ std::string quoted(const std::string& path)
 
 }  // namespace
 
-std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, std::string& problem)
+bool VideoEncoder::sizeAccepted(Size size)
+{
+    if (size.width == 320 && size.height == 200)
+        return true;
+    return size.width >= 320 && size.width <= 7680 && size.width * 3 == size.height * 4 && size.height % 2 == 0;
+}
+
+std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, Size size, std::string& problem)
 {
     if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) {
         problem = "--video needs ffmpeg, which is not installed";
@@ -27,10 +34,15 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int r
     // A failing ffmpeg shows as a failed write, not as the end of velk-render.
     std::signal(SIGPIPE, SIG_IGN);
     const std::string pictures = path + ".pictures.mkv";
-    // 320x200 pixels shown at 4:3, each pixel three by three and a half screen pixels.
+    // Either way the picture shows at 4:3: 320x200 through pixels 5/6 as wide as they are tall,
+    // a 4:3 size through square pixels (1600x1200 makes every picture pixel a 5x6 block).
+    const std::string filter = size.width == 320 && size.height == 200
+                                   ? std::string("setsar=5/6")
+                                   : "scale=" + std::to_string(size.width) + ":" + std::to_string(size.height) +
+                                         ":flags=neighbor,setsar=1";
     const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format rgb24 -video_size 320x200 "
-                                "-framerate 70 -i - -vf scale=960:720:flags=neighbor -c:v libx264 -crf 18 "
-                                "-pix_fmt yuv420p " + quoted(pictures);
+                                "-framerate 70 -i - -vf " + filter + " -c:v libx264 -crf 18 -pix_fmt yuv420p " +
+                                quoted(pictures);
     std::FILE* pipe = popen(command.c_str(), "w");
     if (!pipe) {
         problem = "cannot start ffmpeg";

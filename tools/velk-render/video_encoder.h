@@ -13,8 +13,17 @@
 
 class VideoEncoder {
 public:
+    // The picture's size in the file: 320x200 as it is (shown at 4:3 through its pixel aspect),
+    // or any 4:3 size, scaled by nearest neighbour.
+    struct Size {
+        int width = 960;
+        int height = 720;
+    };
+    // Whether the encoder takes that size (320x200, or even sides of 4:3 at least 320 wide).
+    static bool sizeAccepted(Size size);
+
     // Null, with problem saying why, when ffmpeg is missing or cannot be started.
-    static std::unique_ptr<VideoEncoder> start(const std::string& path, int rate, std::string& problem);
+    static std::unique_ptr<VideoEncoder> start(const std::string& path, int rate, Size size, std::string& problem);
     ~VideoEncoder();
 
     // The picture on the screen from now on: 64,000 palette indices, 768 bytes of 6-bit components.
