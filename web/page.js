@@ -139,9 +139,6 @@ function start() {
   panel.hidden = true;
   Module.velkAudio = createVelkAudio();
   for (const name of Object.keys(data)) Module.FS.writeFile(name, data[name]);
-  // ?clock=steady or ?clock=unsteady, as VELK_CLOCK for the window: skip or fail the refresh check.
-  const clock = new URLSearchParams(location.search).get('clock');
-  if (clock) Module.ENV.VELK_CLOCK = clock;
   Module.callMain([]);
 }
 
@@ -149,6 +146,14 @@ window.Module = {
   velkPage,
   print,
   printErr: print,
+  // ?clock=steady or ?clock=unsteady, as VELK_CLOCK for the window: skip or fail the refresh check.
+  // The show's environment is fixed before it starts.
+  preRun: [
+    () => {
+      const clock = new URLSearchParams(location.search).get('clock');
+      if (clock) Module.ENV.VELK_CLOCK = clock;
+    },
+  ],
   onRuntimeInitialized() {
     runtimeReady = true;
     updateStartButton();

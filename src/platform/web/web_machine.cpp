@@ -89,15 +89,10 @@ void WebMachine::present(const uint8_t* pixels, const uint8_t* palette)
         expandFrameRgba(pixels, palette, rgba_);
         pageShow(rgba_);
     }
-    // Work between two waits (the loading screen's preparations) still lets each picture show.
-    if (emscripten_get_now() - lastYield_ > 1000.0 / 70)
-        yieldToPage();
-}
-
-void WebMachine::yieldToPage()
-{
-    pageNextPaint();
-    lastYield_ = emscripten_get_now();
+    // Until the show waits for refreshes (the loading screen's preparations), nothing else lets
+    // the page paint each step.
+    if (!clockSeen_)
+        pageNextPaint();
 }
 
 bool WebMachine::keyDown(const char* key, bool alt, bool ctrlOrMeta)
@@ -154,7 +149,6 @@ void WebMachine::waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen)
         // for without spinning.
         emscripten_sleep(static_cast<unsigned>(std::clamp(std::ceil(untilNext), 1.0, 1000.0 / 70)));
     }
-    lastYield_ = emscripten_get_now();
 }
 
 }  // namespace platform

@@ -30,14 +30,11 @@ public:
     bool keyDown(const char* key, bool alt, bool ctrlOrMeta);
 
 private:
-    void yieldToPage();
-
     std::deque<uint8_t> keys_;
     bool pictureShown_ = false;
     uint8_t shownPixels_[320 * 200] = {};
     uint8_t shownPalette_[768] = {};
     uint32_t rgba_[320 * 200] = {};
-    double lastYield_ = 0;
     bool clockSeen_ = false;  // the show has waited for a refresh: loading is over
     WebSoundKit kit_;
 };
