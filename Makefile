@@ -3,6 +3,7 @@
 # the browser build's tests.
 # make web: the static site in build-web/site (page, script, wasm, our data); make web-run serves it.
 JOBS ?= $(shell nproc)
+WEB_PORT ?= 8070
 FUZZ_SECONDS ?= 60
 
 .PHONY: run test build deps clean web web-deps web-run web-test
@@ -39,7 +40,7 @@ web: web-deps
 	scripts/with-emscripten cmake --build build-web -j $(JOBS)
 
 web-run: web
-	node web/serve.mjs build-web/site
+	node web/serve.mjs build-web/site $(WEB_PORT)
 
 web-test: web
 	node --test tests/web/render.test.mjs

@@ -84,6 +84,24 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       assert.ok(first.some((c) => c > 0), 'scene 1 shows something');
       assert.notDeepEqual(first, second, 'scene 1 moves');
       assert.equal(await page.evaluate(() => Module._velkScene()), 1);
+      // Sharp at 4:3: a whole multiple of 320x200 on the canvas, shown at 4:3 in the 800x600 page.
+      const size = await page.evaluate(() => {
+        const canvas = document.getElementById('picture');
+        const box = canvas.getBoundingClientRect();
+        return { width: canvas.width, height: canvas.height, shownWidth: box.width, shownHeight: box.height };
+      });
+      assert.deepEqual(size, { width: 960, height: 600, shownWidth: 800, shownHeight: 600 });
+    });
+
+    await t.test('F12 saves the picture as a PNG download', async () => {
+      const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10 * seconds }),
+        page.keyboard.press('F12')]);
+      assert.equal(download.suggestedFilename(), 'velk-shot-001.png');
+      const chunks = [];
+      for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+      const png = Buffer.concat(chunks);
+      assert.equal(png.subarray(1, 4).toString(), 'PNG');
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 200]);
     });
 
     await t.test('audio runs: the analyser hears the song', async () => {
