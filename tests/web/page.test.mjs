@@ -155,13 +155,19 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
   }
 });
 
+// The refresh warning as the page shows it, waiting for its key.
+async function openAtWarning() {
+  const opened = await openPage({ query: '?clock=unsteady' });
+  await startShow(opened.page);
+  await waitFor(opened.page, () => document.getElementById('text').textContent.includes('Press Esc to quit'));
+  assert.match(await opened.page.evaluate(() => document.getElementById('text').textContent),
+    /^Warning! Unable to synchronize to display refresh!\n/);
+  return opened;
+}
+
 test('an unsteady clock brings the refresh warning; a key goes on with the show', { timeout: 60 * seconds }, async () => {
-  const { page, problems, close } = await openPage({ query: '?clock=unsteady' });
+  const { page, problems, close } = await openAtWarning();
   try {
-    await startShow(page);
-    await waitFor(page, () => document.getElementById('text').textContent.includes('Press Esc to quit'));
-    assert.match(await page.evaluate(() => document.getElementById('text').textContent),
-      /^Warning! Unable to synchronize to display refresh!\n/);
     await page.keyboard.press('Enter');
     await waitFor(page, () => Module._velkScene() === 1);
     // The warning stays until the show's clock starts; then it is gone with the loading screen.
@@ -171,6 +177,20 @@ test('an unsteady clock brings the refresh warning; a key goes on with the show'
     const after = await page.evaluate(() => [performance.now(), Module._velkFrameCount()]);
     const rate = ((after[1] - before[1]) * 1000) / (after[0] - before[0]);
     assert.ok(rate > 63 && rate < 77, `the plain timer gives ${rate.toFixed(1)} refreshes a second`);
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
+  }
+});
+
+test('Esc at the refresh warning ends the show at once with status 255', { timeout: 60 * seconds }, async () => {
+  const { page, problems, close } = await openAtWarning();
+  try {
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => !document.getElementById('ended').hidden, null, 10 * seconds);
+    assert.match(await page.evaluate(() => document.getElementById('text').textContent),
+      /continue\n\(the show ended with status 255\)\n$/);
+    assert.equal(await page.evaluate(() => Module._velkScene()), 0);
     assert.deepEqual(problems, []);
   } finally {
     await close();

@@ -26,7 +26,8 @@ namespace {
 constexpr int refreshRate = 70;
 constexpr double refreshMs = 1000.0 / refreshRate;
 // What the queue holds ahead of the listener: more than the longest pause between two waits of
-// the show (a frame of the heaviest scene, the browser's own work) and far less than a row.
+// the show (a frame of the heaviest scene, the browser's own work). The show sees the row heard,
+// so the queue costs no sync; only the sound goes on that long after Esc.
 constexpr double queueSeconds = 0.15;
 constexpr int blockFrames = 2048;
 
