@@ -19,6 +19,7 @@ const data = { 'velk.dat': null, 'velk.s3m': null };
 const dropped = {};
 let runtimeReady = false;
 let screenshotNumber = 0;
+let paintSeen = false;
 
 // Nearest neighbour up to the next whole multiple of 320x200 that covers the picture's place,
 // then smoothly down to it (the browser scales the canvas): sharp pixels, even rows and columns.
@@ -72,6 +73,13 @@ const velkPage = {
     frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), 320, 200), 0, 0);
     draw();
   },
+  // Whether the browser has painted since the request: the frame's own callbacks run before its
+  // paint, a task queued from them after it.
+  requestPaint() {
+    paintSeen = false;
+    requestAnimationFrame(() => setTimeout(() => { paintSeen = true; }, 0));
+  },
+  painted: () => paintSeen,
   // The show's clock runs: what the loading screen printed is gone with it.
   showStarted() {
     text.textContent = '';

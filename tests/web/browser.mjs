@@ -29,34 +29,44 @@ export function findChromium() {
 }
 
 // The page at the site's address in a fresh browser; close() ends browser, profile and server.
-export async function openPage({ query = '', autoplay = false, viewport = { width: 800, height: 600 } } = {}) {
+export async function openPage({ query = '' } = {}) {
   const server = await serve(siteDir, 0);
   const profile = mkdtempSync(join(tmpdir(), 'velk-chromium-'));
   // The machine's network is closed: nothing may go out, nothing wait on it.
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
-  if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(),
-    headless: true,
-    args,
-    viewport,
-    timeout: 30000,
-  });
+  const cleanUp = () => {
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  let context;
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: findChromium(),
+      headless: true,
+      args,
+      viewport: { width: 800, height: 600 },
+      timeout: 30000,
+    });
+  } catch (error) {
+    cleanUp();
+    throw error;
+  }
   const page = context.pages()[0] || (await context.newPage());
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
   });
-  await page.goto(`http://127.0.0.1:${server.address().port}/${query}`, { timeout: 30000 });
-  return {
-    page,
-    problems,
-    async close() {
-      await context.close();
-      server.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
+  const close = async () => {
+    await context.close();
+    cleanUp();
   };
+  try {
+    await page.goto(`http://127.0.0.1:${server.address().port}/${query}`, { timeout: 30000 });
+  } catch (error) {
+    await close();
+    throw error;
+  }
+  return { page, problems, close };
 }

@@ -198,7 +198,7 @@ test('Esc at the refresh warning ends the show at once with status 255', { timeo
 });
 
 test('dropped files are played instead of ours: a song that is no S3M gives the sound error', { timeout: 60 * seconds }, async () => {
-  const { page, problems, close } = await openPage();
+  const { page, problems, close } = await openPage({ query: '?clock=steady' });
   try {
     await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30 * seconds });
     const drop = await page.evaluateHandle(() => {

@@ -17,14 +17,9 @@ EM_JS(void, pageShow, (const uint32_t* rgba), {
 EM_JS(void, pageShowStarted, (), { Module.velkPage.showStarted(); });
 EM_JS(void, pageToggleFullscreen, (), { Module.velkPage.toggleFullscreen(); });
 EM_JS(void, pageScreenshot, (), { Module.velkPage.screenshot(); });
-// Returns once the browser has painted what the page shows (or after 100 ms, should it not paint
-// at all, as in a hidden tab).
-EM_ASYNC_JS(void, pageNextPaint, (), {
-    await new Promise(resolve => {
-        requestAnimationFrame(() => setTimeout(resolve, 0));
-        setTimeout(resolve, 100);
-    });
-});
+// Whether the browser has painted since the request (web/page.js).
+EM_JS(void, pageRequestPaint, (), { Module.velkPage.requestPaint(); });
+EM_JS(bool, pagePainted, (), { return Module.velkPage.painted(); });
 
 namespace platform {
 
@@ -92,7 +87,15 @@ void WebMachine::present(const uint8_t* pixels, const uint8_t* palette)
     // Until the show waits for refreshes (the loading screen's preparations), nothing else lets
     // the page paint each step.
     if (!clockSeen_)
-        pageNextPaint();
+        waitForPaint();
+}
+
+// Sleeps until the browser has painted, or 100 ms should it not paint at all (a hidden tab).
+void WebMachine::waitForPaint()
+{
+    pageRequestPaint();
+    for (int ms = 0; ms < 100 && !pagePainted(); ++ms)
+        emscripten_sleep(1);
 }
 
 bool WebMachine::keyDown(const char* key, bool alt, bool ctrlOrMeta)

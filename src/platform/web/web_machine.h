@@ -30,6 +30,8 @@ public:
     bool keyDown(const char* key, bool alt, bool ctrlOrMeta);
 
 private:
+    void waitForPaint();
+
     std::deque<uint8_t> keys_;
     bool pictureShown_ = false;
     uint8_t shownPixels_[320 * 200] = {};
