@@ -104,6 +104,13 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 200]);
     });
 
+    await t.test('Alt+Enter toggles fullscreen', async () => {
+      await page.keyboard.press('Alt+Enter');
+      await waitFor(page, () => document.fullscreenElement === document.getElementById('screen'), null, 5 * seconds);
+      await page.keyboard.press('Alt+Enter');
+      await waitFor(page, () => document.fullscreenElement === null, null, 5 * seconds);
+    });
+
     await t.test('audio runs: the analyser hears the song', async () => {
       await waitFor(page, () => {
         const analyser = Module.velkAudio.analyser;
