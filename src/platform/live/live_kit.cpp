@@ -2,12 +2,11 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "platform/kit_codes.h"
 #include "platform/live/setup_dialogue.h"
+#include "platform/refresh_check.h"
 
 namespace platform {
 
@@ -15,10 +14,6 @@ namespace {
 
 constexpr int refreshRate = 70;
 constexpr int bufferFrames = 1024;  // 23 ms at 44,100 Hz
-
-// "unsteady" makes the refresh measurement fail, as on a machine whose timer cannot hold 70 Hz;
-// "steady" skips it (tests on a loaded machine must not meet the warning by chance).
-constexpr const char* clockVariable = "VELK_CLOCK";
 
 SDL_AudioSpec wantedSpec(int rate, SDL_AudioCallback callback, void* user)
 {
@@ -82,24 +77,14 @@ bool LiveSoundKit::setupDialogue()
 
 int LiveSoundKit::measureRefresh(bool& synchronised)
 {
-    const char* forced = std::getenv(clockVariable);
-    if (forced && std::strcmp(forced, "unsteady") == 0) {
-        synchronised_ = false;
-    } else if (forced && std::strcmp(forced, "steady") == 0) {
-        synchronised_ = true;
-    } else {
-        // Eight refreshes on the timer the clock uses; unsteady when the typical one wakes more
-        // than half a refresh late.
-        std::vector<Clock::duration> lateness;
-        Clock::time_point due = Clock::now();
-        for (int i = 0; i < 8; ++i) {
+    Clock::time_point due = Clock::now();
+    synchronised_ = refreshSteady(
+        [&] {
             due += period_;
             std::this_thread::sleep_until(due);
-            lateness.push_back(Clock::now() - due);
-        }
-        std::nth_element(lateness.begin(), lateness.begin() + 4, lateness.end());
-        synchronised_ = lateness[4] < period_ / 2;
-    }
+            return Clock::now() - due;
+        },
+        period_ / 2);
     synchronised = synchronised_;
     return kitOk;
 }

@@ -1,0 +1,196 @@
+// The page around the show: its data (ours, or files the user drops), the start button, the
+// picture at 4:3, the text screen, fullscreen and screenshots. The show itself is velk.js.
+'use strict';
+
+const screenBox = document.getElementById('screen');
+const picture = document.getElementById('picture');
+const text = document.getElementById('text');
+const panel = document.getElementById('panel');
+const startButton = document.getElementById('start');
+const dataNote = document.getElementById('data');
+
+// The 320x200 picture as the show drew it; the visible canvas shows it enlarged.
+const frame = document.createElement('canvas');
+frame.width = 320;
+frame.height = 200;
+const frameContext = frame.getContext('2d');
+
+const data = { 'velk.dat': null, 'velk.s3m': null };
+const dropped = {};
+let runtimeReady = false;
+let screenshotNumber = 0;
+let paintSeen = false;
+
+// Nearest neighbour up to the next whole multiple of 320x200 that covers the picture's place,
+// then smoothly down to it (the browser scales the canvas): sharp pixels, even rows and columns.
+function layout() {
+  const width = Math.min(window.innerWidth, (window.innerHeight * 4) / 3);
+  const height = (width * 3) / 4;
+  screenBox.style.width = `${width}px`;
+  screenBox.style.height = `${height}px`;
+  const scale = window.devicePixelRatio || 1;
+  const across = Math.max(1, Math.ceil((width * scale) / 320));
+  const down = Math.max(1, Math.ceil((height * scale) / 200));
+  if (picture.width !== 320 * across || picture.height !== 200 * down) {
+    picture.width = 320 * across;
+    picture.height = 200 * down;
+  }
+  // Eighty columns of text across the picture, as in the PC's text mode.
+  text.style.fontSize = `${width / 80 / 0.6}px`;
+  draw();
+}
+
+function draw() {
+  const context = picture.getContext('2d');
+  context.imageSmoothingEnabled = false;
+  context.drawImage(frame, 0, 0, picture.width, picture.height);
+}
+
+function print(line) {
+  text.textContent += `${line}\n`;
+}
+
+function download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+// What the show's back end calls (src/platform/web/).
+const velkPage = {
+  graphicsMode(on) {
+    // Either way the screen is cleared, the cursor at the top left.
+    text.textContent = '';
+    screenBox.classList.toggle('text', !on);
+    if (on) {
+      frameContext.clearRect(0, 0, 320, 200);
+      draw();
+    }
+  },
+  show(rgba) {
+    frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), 320, 200), 0, 0);
+    draw();
+  },
+  // Whether the browser has painted since the request: the frame's own callbacks run before its
+  // paint, a task queued from them after it.
+  requestPaint() {
+    paintSeen = false;
+    requestAnimationFrame(() => setTimeout(() => { paintSeen = true; }, 0));
+  },
+  painted: () => paintSeen,
+  // The show's clock runs: what the loading screen printed is gone with it.
+  showStarted() {
+    text.textContent = '';
+  },
+  toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (screenBox.requestFullscreen) screenBox.requestFullscreen();
+  },
+  screenshot() {
+    const number = String(++screenshotNumber).padStart(3, '0');
+    frame.toBlob((blob) => download(blob, `velk-shot-${number}.png`), 'image/png');
+  },
+};
+
+// Which kind of file the user dropped: by name, else by what it starts with.
+function dataName(file, bytes) {
+  const name = file.name.toLowerCase();
+  if (name in data) return name;
+  const magic = (offset, word) =>
+    bytes.length >= offset + 4 && String.fromCharCode(...bytes.subarray(offset, offset + 4)) === word;
+  if (magic(0, 'tAAt')) return 'velk.dat';
+  if (magic(0x2c, 'SCRM')) return 'velk.s3m';
+  return null;
+}
+
+function describeData() {
+  const mine = Object.keys(dropped).map((name) => `${name}: ${dropped[name]}`);
+  dataNote.textContent = mine.length
+    ? `Playing your files (${mine.join(', ')}); ours for the rest. Drop others to change them.`
+    : 'Drop your own velk.dat and velk.s3m on the page to play them instead of ours.';
+}
+
+function updateStartButton() {
+  const ready = runtimeReady && data['velk.dat'] && data['velk.s3m'];
+  startButton.disabled = !ready;
+  startButton.textContent = ready ? 'Start' : 'Loading…';
+}
+
+async function takeDroppedFiles(files) {
+  const refused = [];
+  for (const file of files) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const name = dataName(file, bytes);
+    if (!name) {
+      refused.push(file.name);
+      continue;
+    }
+    data[name] = bytes;
+    dropped[name] = file.name;
+  }
+  describeData();
+  if (refused.length) dataNote.textContent += ` Not a velk.dat or velk.s3m: ${refused.join(', ')}.`;
+  updateStartButton();
+}
+
+async function fetchOurData(name) {
+  const response = await fetch(`data/${name}`);
+  if (!response.ok) throw new Error(`data/${name}: ${response.status}`);
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  if (!dropped[name]) data[name] = bytes;
+  updateStartButton();
+}
+
+function start() {
+  panel.hidden = true;
+  Module.velkAudio = createVelkAudio();
+  for (const name of Object.keys(data)) Module.FS.writeFile(name, data[name]);
+  Module.callMain([]);
+}
+
+window.Module = {
+  velkPage,
+  print,
+  printErr: print,
+  // ?clock=steady or ?clock=unsteady, as VELK_CLOCK for the window: skip or fail the refresh check.
+  // The show's environment is fixed before it starts.
+  preRun: [
+    () => {
+      const clock = new URLSearchParams(location.search).get('clock');
+      if (clock) Module.ENV.VELK_CLOCK = clock;
+    },
+  ],
+  onRuntimeInitialized() {
+    runtimeReady = true;
+    updateStartButton();
+  },
+  onExit(status) {
+    document.getElementById('ended').hidden = false;
+    if (status !== 0) print(`(the show ended with status ${status})`);
+  },
+};
+
+window.addEventListener('resize', layout);
+document.addEventListener('fullscreenchange', layout);
+startButton.addEventListener('click', start);
+document.getElementById('again').addEventListener('click', () => location.reload());
+document.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  panel.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => panel.classList.remove('dragging'));
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  panel.classList.remove('dragging');
+  if (!panel.hidden) takeDroppedFiles(event.dataTransfer.files);
+});
+
+layout();
+Promise.all(Object.keys(data).map(fetchOurData)).catch((error) => {
+  dataNote.textContent = `Our data did not load (${error.message}); drop a velk.dat and a velk.s3m to play them.`;
+});
+const script = document.createElement('script');
+script.src = 'velk.js';
+document.body.appendChild(script);
