@@ -10,3 +10,5 @@ set_target_properties(PkgConfig::XMP PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${VELK_WEB_DEPS}/include"
   # Without it xmp.h declares its functions for a shared library's import.
   INTERFACE_COMPILE_DEFINITIONS XMP_SYM_VISIBILITY)
+# xxhash.h, copied beside it by the same script: the frame hash uses it header-only.
+set(XXHASH_INCLUDE_DIR "${VELK_WEB_DEPS}/include")
