@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver/data_location.h"
+#include "driver/options.h"
 #include "driver/show.h"
 #include "music/clock.h"
 #include "platform/png_writer.h"
@@ -22,7 +24,9 @@ const char* const usage =
     "usage: velk-render [options]\n"
     "Plays the show on a virtual machine (no window, no sound card), deterministically.\n"
     "\n"
-    "  --data DIR          run in DIR, where velk.dat and velk.s3m are (default: here)\n"
+    "  --data DIR          run in DIR, where velk.dat and velk.s3m are (default: each from here\n"
+    "                      when it is here, else from the installed data)\n"
+    "  --scene N           start at scene N (1..11), with the song where that scene comes in\n"
     "  --frames            print a line per presented frame to standard output:\n"
     "                        REFRESH POSITION ROW SCENE HASH\n"
     "                      (decimal refresh number, song position and row as the show last read\n"
@@ -81,6 +85,7 @@ std::string currentDirectory()
 int main(int argc, char** argv)
 {
     platform::VirtualOptions options;
+    ShowSetup setup;
     std::string dataDir;
     std::string pngDir;
     std::string wavPath;
@@ -100,6 +105,9 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--data") {
             dataDir = value();
+        } else if (arg == "--scene") {
+            if (!parseSceneNumber(value(), setup.firstScene))
+                fail("--scene needs a scene number from 1 to 11");
         } else if (arg == "--frames") {
             frameLines = true;
         } else if (arg == "--png") {
@@ -165,6 +173,8 @@ int main(int argc, char** argv)
     };
     if (!dataDir.empty() && chdir(dataDir.c_str()) != 0)
         fail("cannot enter " + dataDir + ": " + std::strerror(errno));
+    if (dataDir.empty())
+        findShowFiles(setup, "", installedDataDirectory());
 
     long presented = 0;
     options.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
@@ -183,7 +193,7 @@ int main(int argc, char** argv)
     };
     platform::VirtualMachine machine(options);
     platform::useMachine(machine);
-    const int status = showMain(1);  // no arguments for the show: the set-up dialogue is a live matter
+    const int status = showMain(1, setup);  // no arguments for the show: the set-up dialogue is a live matter
     if (wav && !wav->close())
         fail("cannot write " + wavPath);
     if (video) {
