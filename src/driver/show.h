@@ -6,7 +6,8 @@
 struct ShowSetup {
     std::string archive = "velk.dat";
     std::string song = "velk.s3m";
-    // The scene, from 1 in show order, that the show starts with; the song starts where it comes in.
+    // The scene, from 1 in show order, that the show starts with (its callers keep it within the
+    // scene table); the song starts where it comes in.
     int firstScene = 1;
 };
 
