@@ -26,8 +26,6 @@ blue() { convert "$1" -fx '(b > r + 0.15 && b > g) ? 1 : 0' -format '%[fx:mean]'
 pid=$!
 window=$(timeout 120 xdotool search --sync --name velk | head -n 1)
 [ -n "$window" ] || { echo "no velk window"; kill "$pid"; exit 1; }
-# The share of a shot's pixels that are clearly blue.
-blue() { convert "$1" -fx '(b > r + 0.15 && b > g) ? 1 : 0' -format '%[fx:mean]' info:; }
 seen=""
 wrong=0
 tries=0
