@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "data/archive_directory.h"
 
 namespace {
 
-// The one open archive: its name and its directory (entryCount 0 when none is open).
+// The one open archive: its path and its directory (entryCount 0 when none is open). The path
+// has no length limit: the installed data may lie anywhere.
 struct Archive {
-    char fileName[archiveNameSize];
+    std::string fileName;
     ArchiveDirectory directory;
 };
 
@@ -20,7 +22,7 @@ bool archiveReady = false;
 void clearArchive()
 {
     archive.directory = {};
-    std::memset(archive.fileName, 0, archiveNameSize);
+    archive.fileName.clear();
 }
 
 char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -72,7 +74,7 @@ void archiveInit()
 {
     archiveReady = true;
     archive.directory.entryCount = 0;
-    std::memset(archive.fileName, 0, archiveNameSize);
+    archive.fileName.clear();
 }
 
 void archiveEnsureReady()
@@ -86,9 +88,7 @@ int archiveOpen(const char* name)
     archiveEnsureReady();
     if (archive.directory.entryCount != 0)
         return -1;
-    if (std::strlen(name) >= archiveNameSize)  // the name would not fit fileName
-        return -2;
-    std::strncpy(archive.fileName, name, archiveNameSize);
+    archive.fileName = name;
     std::FILE* stream = openReadable(name);
     if (!stream) {
         clearArchive();
@@ -116,7 +116,7 @@ ArchiveFile* archiveFileOpen(const char* name)
         if (sameName(&directory.entryNames[static_cast<size_t>(i) * archiveNameSize], name))
             match = i;
     if (match >= 0) {
-        std::unique_ptr<ArchiveFile> file = openStream(archive.fileName);
+        std::unique_ptr<ArchiveFile> file = openStream(archive.fileName.c_str());
         if (!file)
             return nullptr;
         // The entry is cut to what the archive file holds, so that no read leaves it.

@@ -13,17 +13,17 @@
 #include "scenes/zoom_window.h"
 
 const std::vector<SceneRun> sceneTable = {
-    {"smoke", smokeRun},
-    {"zoomWindow", zoomWindowRun},
-    {"rings", ringsRun},
-    {"lens", lensRun},
-    {"polarFire", polarFireRun},
-    {"tunnel", tunnelRun},
-    {"balls", ballsRun},
-    {"grid", gridRun},
-    {"greets", greetsRun},
-    {"anim3d", anim3dRun},
-    {"dissolve", dissolveRun},
+    {"smoke", smokeRun, 0, 0},
+    {"zoomWindow", zoomWindowRun, 2, 0},
+    {"rings", ringsRun, 4, 0},
+    {"lens", lensRun, 7, 0},
+    {"polarFire", polarFireRun, 9, 0},
+    {"tunnel", tunnelRun, 11, 0},
+    {"balls", ballsRun, 13, 0},
+    {"grid", gridRun, 15, 0},
+    {"greets", greetsRun, 17, 0},
+    {"anim3d", anim3dRun, 19, 0},
+    {"dissolve", dissolveRun, 22, 31},
 };
 
 const std::vector<void (*)()> scenePreparations = {

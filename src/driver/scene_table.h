@@ -1,11 +1,15 @@
 // The scenes in the order the show runs them, and the order their preparations run in while loading.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct SceneRun {
     const char* name;
     void (*run)();
+    // Where the song stands when the scene comes in: where the scene before it ends.
+    uint32_t entryPosition;
+    uint32_t entryRow;
 };
 
 // The run steps, in show order.

@@ -8,7 +8,9 @@
 #include "common/escape.h"
 #include "driver/loading.h"
 #include "driver/scene_table.h"
+#include "music/clock.h"
 #include "music/soundkit.h"
+#include "scenes/smoke.h"
 
 namespace {
 int sceneNumber = 0;
@@ -16,21 +18,29 @@ int sceneNumber = 0;
 
 int runningScene() { return sceneNumber; }
 
-int showMain(int argumentCount)
+int showMain(int argumentCount, const ShowSetup& setup)
 {
     archiveInit();
-    const int archive = archiveOpen("velk.dat");  // not tested: every file may also be loose on disk
+    const int archive = archiveOpen(setup.archive.c_str());  // not tested: every file may also be loose on disk
     musicSetup(argumentCount);
     setVideoMode(0x13);
     loadingScreenBegin();
-    musicStart();
+    const SceneRun& first = sceneTable[static_cast<size_t>(setup.firstScene - 1)];
+    musicStart(setup.song.c_str(), {first.entryPosition, first.entryRow});
+    if (setup.firstScene > 1) {
+        // What the scenes left out would have handed on: the reveal's length (a whole position
+        // at the song's pace) and the song status the scene before last read.
+        revealFrames = songPositionRefreshes();
+        updateSongStatus();
+    }
     loadingScreenEnd();
     drainKeys();
-    for (const SceneRun& scene : sceneTable) {
+    sceneNumber = setup.firstScene - 1;
+    for (auto scene = sceneTable.begin() + sceneNumber; scene != sceneTable.end(); ++scene) {
         if (escapeRequested)
             break;
         ++sceneNumber;
-        scene.run();
+        scene->run();
     }
     sceneNumber = 0;
     setVideoMode(3);

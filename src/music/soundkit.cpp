@@ -107,7 +107,7 @@ void musicSetup(int argumentCount)
     }
 }
 
-void musicStart()
+void musicStart(const char* songPath, platform::SoundKit::Status start)
 {
     bool synchronised = true;
     check(kit().measureRefresh(synchronised));
@@ -124,12 +124,23 @@ void musicStart()
     }
     check(kit().initialise());
     stage = KitStage::initialised;
-    check(kit().loadModule("velk.s3m"));
+    check(kit().loadModule(songPath));
     stage = KitStage::loaded;
     prepareScenes();
     check(kit().startRefreshTimer(frameTick));
+    if (start.position > 0 || start.row > 0)
+        kit().startAt(start);
     check(kit().play());
     stage = KitStage::playing;
+}
+
+int32_t songPositionRefreshes()
+{
+    int speed = 0;
+    int tempo = 0;
+    check(kit().songPace(speed, tempo));
+    // A tick lasts 2.5 / tempo seconds, 70 refreshes a second; rounded to the nearest refresh.
+    return tempo > 0 ? static_cast<int32_t>((64L * speed * 175 + tempo / 2) / tempo) : 0;
 }
 
 void musicStop()

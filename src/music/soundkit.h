@@ -1,7 +1,7 @@
 // The show's side of the sound kit: start-up, shut-down and the kit's error report.
 #pragma once
 
-#include "platform/kit_codes.h"
+#include "platform/platform.h"
 
 // The message of a result code ("Undefined error" for codes outside the table).
 const char* soundKitMessage(int code);
@@ -12,8 +12,10 @@ const char* soundKitMessage(int code);
 
 // Defaults, detection and, with any argument or without a usable output, the set-up dialogue.
 void musicSetup(int argumentCount);
-// Refresh measurement (with its warning), initialise, load "velk.s3m", prepareScenes, the refresh
-// timer with frameTick, playback.
-void musicStart();
+// Refresh measurement (with its warning), initialise, load the song ("velk.s3m"), prepareScenes,
+// the refresh timer with frameTick, playback from start.
+void musicStart(const char* songPath = "velk.s3m", platform::SoundKit::Status start = {0, 0});
+// Refreshes that one song position (64 rows) lasts at the loaded song's starting speed and tempo.
+int32_t songPositionRefreshes();
 // Stop, free, close.
 void musicStop();

@@ -92,7 +92,7 @@ int ModulePlayer::load(const char* path)
     return kitOk;
 }
 
-int ModulePlayer::play(int rate, Interpolation interpolation)
+int ModulePlayer::play(int rate, Interpolation interpolation, SoundKit::Status start)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!loaded_)
@@ -103,10 +103,32 @@ int ModulePlayer::play(int rate, Interpolation interpolation)
                      : interpolation == Interpolation::linear ? XMP_INTERP_LINEAR
                                                               : XMP_INTERP_SPLINE;
     xmp_set_player(context_, XMP_PLAYER_INTERP, mode);
+    if (start.position > 0 || start.row > 0) {
+        // libxmp passes over skip markers; the row start below names the position it lands on.
+        const int position = xmp_set_position(context_, static_cast<int>(start.position));
+        if (position < 0 || (start.row > 0 && xmp_set_row(context_, static_cast<int>(start.row)) < 0)) {
+            xmp_end_player(context_);
+            return kitInvalidArguments;
+        }
+        start.position = static_cast<uint32_t>(position);
+    }
     playing_ = true;
     pendingFrames_ = 0;
     loops_ = 0;
-    addRowStart(mixed_, {0, 0});
+    heard_ = start;
+    addRowStart(mixed_, start);
+    return kitOk;
+}
+
+int ModulePlayer::pace(int& speed, int& tempo)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!loaded_)
+        return kitInvalidArguments;
+    xmp_module_info info;
+    xmp_get_module_info(context_, &info);
+    speed = info.mod->spd;
+    tempo = info.mod->bpm;
     return kitOk;
 }
 

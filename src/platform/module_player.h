@@ -22,8 +22,10 @@ public:
 
     // Reads an S3M module from a plain file; a kit result code.
     int load(const char* path);
-    // Plays from the first position, row 0, from the next sample mixed on.
-    int play(int rate, Interpolation interpolation);
+    // Plays from start (a position and a row of its pattern), from the next sample mixed on.
+    int play(int rate, Interpolation interpolation, SoundKit::Status start = {0, 0});
+    // The loaded song's speed and tempo at its start; a kit result code.
+    int pace(int& speed, int& tempo);
     // Silence from the next sample mixed on.
     void stop();
     void release();
@@ -33,8 +35,8 @@ public:
     void mix(int16_t* out, size_t frames);
     // Stream samples mixed so far.
     uint64_t mixed();
-    // The latest row start among the first heard samples of the stream (position 0, row 0 until
-    // playback's first sample is heard). heard must never decrease between calls.
+    // The latest row start among the first heard samples of the stream (where playback starts,
+    // until its first sample is heard). heard must never decrease between calls.
     SoundKit::Status heardRow(uint64_t heard);
     // How often the song mixed so far has played to its end and started over (libxmp's loop
     // count); 0 before playback.

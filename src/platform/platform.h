@@ -35,7 +35,11 @@ public:
     // musicStart, after the scenes are prepared: from now until close, tick once per refresh on
     // the kit's clock (a thread of its own in the live back end).
     virtual int startRefreshTimer(void (*tick)()) = 0;
-    virtual int play() = 0;                 // musicStart, last: from the first position, row 0
+    // musicStart, before play when the show starts at a later scene: where the song begins.
+    virtual void startAt(Status start) = 0;
+    // musicStart, for a later scene: the song's speed (ticks per row) and tempo at its start.
+    virtual int songPace(int& speed, int& tempo) = 0;
+    virtual int play() = 0;                 // musicStart, last: from the first position, row 0, or startAt's
     virtual int status(Status& out) = 0;    // updateSongStatus: a consistent pair
     virtual int stop() = 0;                 // musicStop
     virtual int freeModule() = 0;           // musicStop

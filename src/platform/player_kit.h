@@ -13,7 +13,9 @@ namespace platform {
 class PlayerKit : public SoundKit {
 public:
     int loadModule(const char* path) override { return player_.load(path); }
-    int play() override { return player_.play(rate_, interpolation_); }
+    void startAt(Status start) override { start_ = start; }
+    int songPace(int& speed, int& tempo) override { return player_.pace(speed, tempo); }
+    int play() override { return player_.play(rate_, interpolation_, start_); }
     int status(Status& out) override
     {
         out = player_.heardRow(heardSamples());
@@ -37,6 +39,7 @@ protected:
     ModulePlayer player_;
     int rate_ = 44100;
     Interpolation interpolation_ = Interpolation::linear;
+    Status start_ = {0, 0};
 };
 
 }  // namespace platform

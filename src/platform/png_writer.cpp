@@ -6,7 +6,9 @@
 
 namespace platform {
 
-bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb)
+namespace {
+
+bool writePng(const std::string& path, int width, int height, const uint8_t* bytes, int colourType, int channels)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -19,14 +21,26 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+        png_write_row(png, bytes + static_cast<size_t>(y) * width * channels);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb)
+{
+    return writePng(path, width, height, rgb, PNG_COLOR_TYPE_RGB, 3);
+}
+
+bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba)
+{
+    return writePng(path, width, height, rgba, PNG_COLOR_TYPE_RGB_ALPHA, 4);
 }
 
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,

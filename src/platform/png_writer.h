@@ -1,4 +1,4 @@
-// PNG files of pictures: indexed frames through a palette, or RGB images.
+// PNG files of pictures: indexed frames through a palette, or RGB and RGBA images.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,7 @@ bool writeIndexedPng(const std::string& path, int width, int height, const uint8
                      const uint8_t* palette);
 // rgb: width * height pixels of 3 bytes, rows top to bottom.
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);
+// rgba: width * height pixels of 4 bytes (alpha last), rows top to bottom.
+bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
 
 }  // namespace platform

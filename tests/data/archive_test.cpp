@@ -121,10 +121,14 @@ TEST(Archive, OpenFailuresLeaveTheArchiveClosed)
     FixtureDirectory scratch;
     EXPECT_EQ(archiveOpen("missing.dat"), -2);
     EXPECT_EQ(archiveOpen("."), -2);
-    const std::string longName(40, 'v');
+    // The archive's own path is not held to the 40 bytes of an entry name: installed data may lie
+    // anywhere.
+    const std::string longName(200, 'v');
     writeFile(longName, good);
-    EXPECT_EQ(archiveOpen(longName.c_str()), -2);  // does not fit the 40-byte name
-    EXPECT_EQ(archiveOpen(longName.substr(1).c_str()), -2);  // 39 characters fit, but no such file
+    EXPECT_EQ(archiveOpen(longName.substr(1).c_str()), -2);  // no such file
+    ASSERT_EQ(archiveOpen(longName.c_str()), 0);
+    EXPECT_EQ(contents("pic"), "in archive");
+    archiveClose(0);
 }
 
 TEST(Archive, EntriesAreCutToWhatTheFileHolds)

@@ -3,6 +3,7 @@
 # with the Esc line and the status is 0. Esc is pressed as soon as the window is there, and again
 # until velk has ended, so it lands during loading or early in the first scene.
 set -u
+. "$(dirname "$0")/window_keys.sh"
 velk=$1
 data=$2
 work=$3
@@ -13,13 +14,7 @@ pid=$!
 window=$(timeout 120 xdotool search --sync --name '^velk$' | head -n 1)
 [ -n "$window" ] || { echo "no velk window"; kill "$pid"; exit 1; }
 tries=0
-while kill -0 "$pid" 2> /dev/null && [ "$tries" -lt 240 ]; do
-  xdotool windowfocus "$window" key Escape 2> /dev/null
-  tries=$((tries + 1))
-  sleep 0.5
-done
-wait "$pid"
-status=$?
+press_until_end "$pid" "$window" Escape
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; cat err.txt; exit 1; }
 head -n 1 out.txt | grep -qx "                  E S C   EXIT    " || { echo "no Esc line:"; cat out.txt; exit 1; }
 echo "Esc ended the show after $tries presses; the end screen starts with the Esc line"

@@ -100,6 +100,61 @@ TEST(SongStatus, RowsFollowTheSongAtItsOwnPace)
     }
 }
 
+TEST(SongStatus, StartsWhereTheShowAsksPassingSkipMarkers)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> orders;
+        platform::SoundKit::Status start;
+        std::vector<Pair> expected;  // from before the first refresh on
+        int played;                  // kitOk, or the code for a start the song does not have
+    } cases[] = {
+        {"a later position", {0, 1, 2}, {2, 0}, rows(2, 0, 2), platform::kitOk},
+        {"a row within it", {0, 1, 2}, {1, 31}, rows(1, 31, 33), platform::kitOk},
+        {"onto a skip marker", {0, s3mSkipOrder, 1, 2}, {1, 0}, rows(2, 0, 2), platform::kitOk},
+        {"past the order list", {0, 1, 2}, {9, 0}, {}, platform::kitInvalidArguments},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureDirectory directory;
+        S3mModule module = fastSong(3);
+        module.orders = c.orders;
+        ASSERT_TRUE(writeFixture(module));
+        platform::VirtualSoundKit kit;
+        kit.setDefaults();
+        ASSERT_EQ(kit.loadModule("velk.s3m"), platform::kitOk);
+        ASSERT_EQ(kit.startRefreshTimer(noTick), platform::kitOk);
+        kit.startAt(c.start);
+        ASSERT_EQ(kit.play(), c.played);
+        std::vector<Pair> pairs = {status(kit)};
+        while (c.played == platform::kitOk && pairs.size() < c.expected.size()) {
+            kit.refresh();
+            if (status(kit) != pairs.back())
+                pairs.push_back(status(kit));
+        }
+        if (c.played == platform::kitOk) {
+            EXPECT_EQ(pairs, c.expected);
+        }
+    }
+}
+
+TEST(SongStatus, PaceIsTheSongsStartingSpeedAndTempo)
+{
+    FixtureDirectory directory;
+    S3mModule module = fixtureSong();
+    module.initialSpeed = 3;
+    module.initialTempo = 150;
+    ASSERT_TRUE(writeFixture(module));
+    platform::VirtualSoundKit kit;
+    int speed = 0;
+    int tempo = 0;
+    EXPECT_EQ(kit.songPace(speed, tempo), platform::kitInvalidArguments);  // nothing loaded yet
+    ASSERT_EQ(kit.loadModule("velk.s3m"), platform::kitOk);
+    ASSERT_EQ(kit.songPace(speed, tempo), platform::kitOk);
+    EXPECT_EQ(speed, 3);
+    EXPECT_EQ(tempo, 150);
+}
+
 TEST(SongStatus, WalksTheOrderListAsThePlayerDoes)
 {
     struct Case {

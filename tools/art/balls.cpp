@@ -12,6 +12,14 @@ namespace {
 
 constexpr int ceiling = 191;
 
+// Brightness of a soft dot of the given radius at distance d from its centre.
+double dotLevel(double d, double radius)
+{
+    return clamp01(radius + 0.5 - d) * (1 - 0.45 * clamp01(d / (radius + 0.5)));
+}
+
+}  // namespace
+
 Palette ballsPalette()
 {
     Palette palette{};
@@ -21,13 +29,14 @@ Palette ballsPalette()
     return palette;
 }
 
-// Brightness of a soft dot of the given radius at distance d from its centre.
-double dotLevel(double d, double radius)
+double ballLight(double nx, double ny)
 {
-    return clamp01(radius + 0.5 - d) * (1 - 0.45 * clamp01(d / (radius + 0.5)));
+    // Diffuse light from the upper left and a highlight.
+    const double nz = std::sqrt(1 - (nx * nx + ny * ny));
+    const double diffuse = clamp01(-0.45 * nx - 0.55 * ny + 0.7 * nz);
+    const double highlight = power(clamp01(-0.4 * nx - 0.5 * ny + 0.77 * nz), 24);
+    return 0.18 + 0.55 * diffuse + 0.27 * highlight;
 }
-
-}  // namespace
 
 Picture ballSprites()
 {
@@ -62,12 +71,7 @@ Picture bigBallPicture()
             const double r2 = nx * nx + ny * ny;
             if (r2 >= 1)
                 continue;
-            // A lit sphere: diffuse light from the upper left and a highlight, values 1..48.
-            const double nz = std::sqrt(1 - r2);
-            const double diffuse = clamp01(-0.45 * nx - 0.55 * ny + 0.7 * nz);
-            const double highlight = power(clamp01(-0.4 * nx - 0.5 * ny + 0.77 * nz), 24);
-            const double level = 0.18 + 0.55 * diffuse + 0.27 * highlight;
-            picture.at(x, y) = uint8_t(1 + roundToInt(47 * level));
+            picture.at(x, y) = uint8_t(1 + roundToInt(47 * ballLight(nx, ny)));  // values 1..48
         }
     picture.palette = ballsPalette();
     return picture;

@@ -16,6 +16,9 @@ Picture lensPicture();        // "lens.pcx": fine detail for the magnifier
 Picture tunnelTexture();      // "tub.pcx": 256x256, tiles both ways
 Picture ballSprites();        // "balls.pcx": sixteen 5x5 dots from empty to full
 Picture bigBallPicture();     // "bigball.pcx": the additive ball, brightness ramp over 0..191
+Palette ballsPalette();       // the balls' brightness ramp over 0..191, white above
+// The big ball's light at a point (nx, ny) of its disc, nx² + ny² < 1: 0.18..1.
+double ballLight(double nx, double ny);
 Picture gridTexture();        // "krid.pcx": 128x128, tiles both ways
 Picture greetingsPicture();   // "greets.pcx": fifteen greetings of 78x10
 Animation minitunAnimation(); // "minitun.flc": 64x40 tunnel, values 0..63, loops

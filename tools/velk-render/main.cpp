@@ -11,6 +11,8 @@
 
 #include "common/escape.h"
 #include "contact_sheet.h"
+#include "driver/data_location.h"
+#include "driver/options.h"
 #include "driver/show.h"
 #include "frame_hash.h"
 #include "music/clock.h"
@@ -30,6 +32,7 @@ constexpr uint32_t refreshesToEndAfterEsc = 700;
 
 struct Settings {
     platform::VirtualOptions machine;
+    ShowSetup setup;
     std::string dataDir;
     bool frameLines = false;
     std::string pngDir;
@@ -66,10 +69,16 @@ struct Option {
 
 // The options, in the order --help lists them.
 const Option options[] = {
-    {"--data", "DIR", "run in DIR, where velk.dat and velk.s3m are (default: here)",
+    {"--data", "DIR",
+     "run in DIR, where velk.dat and velk.s3m are (default: each from here\n"
+     "when it is here, else from the installed data)",
      [](Settings& s, const char* v) -> const char* {
          s.dataDir = v;
          return nullptr;
+     }},
+    {"--scene", "N", "start at scene N (1..11), with the song where that scene comes in",
+     [](Settings& s, const char* v) -> const char* {
+         return parseSceneNumber(v, s.setup.firstScene) ? nullptr : "--scene needs a scene number from 1 to 11";
      }},
     {"--frames", nullptr,
      "print a line per presented frame to standard output:\n"
@@ -401,9 +410,11 @@ int main(int argc, char** argv)
     };
     if (!s.dataDir.empty() && chdir(s.dataDir.c_str()) != 0)
         die("cannot enter " + s.dataDir + ": " + std::strerror(errno));
+    if (s.dataDir.empty())
+        findShowFiles(s.setup, "", installedDataDirectory());
 
     const bool onTerminal = isatty(STDERR_FILENO) == 1;
-    uint32_t expected = onTerminal ? estimateShowRefreshes("velk.s3m", s.machine.refreshesPerWait) : 0;
+    uint32_t expected = onTerminal ? estimateShowRefreshes(s.setup.song, s.machine.refreshesPerWait) : 0;
     for (const auto& [refresh, code] : s.machine.keys)
         if (code == escCode && refresh < expected)
             expected = refresh;  // about where an Esc ends the show (the dissolve aside)
@@ -433,7 +444,7 @@ int main(int argc, char** argv)
     platform::useMachine(machine);
     int status = 0;
     try {
-        status = showMain(1);  // no arguments for the show: the set-up dialogue is a live matter
+        status = showMain(1, s.setup);  // no arguments for the show: the set-up dialogue is a live matter
     } catch (const ShowStopped& stopped) {
         std::fflush(stdout);
         progress.finish(stopped.refresh);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "platform/live/window_icon.h"
 #include "platform/png_writer.h"
 
 namespace platform {
@@ -123,8 +124,10 @@ void LiveMachine::graphicsMode(bool on)
     initialWindowSize(width, height);
     window_ = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_)
+    if (window_) {
+        setWindowIcon(window_);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    }
     if (!renderer_ && window_)
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_)

@@ -1,0 +1,97 @@
+#include "driver/options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/scene_table.h"
+
+#ifndef VELK_VERSION
+#define VELK_VERSION "unknown"
+#endif
+
+namespace {
+
+// Whole decimal numbers from 1 to limit, nothing else in the text.
+bool parseCount(const char* text, long limit, int& value, const char* stop = "")
+{
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (errno != 0 || !std::isdigit(static_cast<unsigned char>(text[0])) || number < 1 || number > limit ||
+        std::strchr(stop, *end) == nullptr)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// "WxH", each side 1..16384.
+bool parseWindowSize(const char* text, int& width, int& height)
+{
+    const char* x = std::strchr(text, 'x');
+    return x && parseCount(text, 16384, width, "x") && parseCount(x + 1, 16384, height);
+}
+
+}  // namespace
+
+const char* const showUsage =
+    "Usage: velk [OPTION]... [ANYTHING]\n"
+    "Plays the show in a window, with sound: eleven scenes in step with the song.\n"
+    "Any argument that is not one of the options opens the sound set-up first.\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR       read velk.dat and velk.s3m from DIR (default: the working directory\n"
+    "                   when they are there, else the installed data)\n"
+    "  --scene N        start at scene N (1..11), with the song where that scene comes in\n"
+    "  --fullscreen     start in fullscreen\n"
+    "  --window WxH     start with a window of W by H pixels\n"
+    "  --help           show this text and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Keys: Esc ends the show, Alt+Enter toggles fullscreen, F12 saves a screenshot into the\n"
+    "working directory.\n"
+    "\n"
+    "Exit status: 0 after the show or Esc; 255 when the set-up is cancelled, the refresh warning\n"
+    "is answered with Esc, or the sound fails (\"Sound Error: ...\"); 2 for a bad option.\n";
+
+const char* showVersion() { return "velk " VELK_VERSION "\n"; }
+
+bool parseSceneNumber(const char* text, int& scene)
+{
+    return parseCount(text, static_cast<long>(sceneTable.size()), scene);
+}
+
+ShowOptions parseShowOptions(int argc, const char* const* argv)
+{
+    ShowOptions options;
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needs = [&](const char* what) {
+            if (!value)
+                options.error = arg + " needs " + what;
+            ++i;
+            return value != nullptr;
+        };
+        if (arg == "--help") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--data") {
+            if (needs("a directory") && (options.dataDirectory = value).empty())
+                options.error = "--data needs a directory";
+        } else if (arg == "--scene") {
+            if (needs("a scene number") && !parseSceneNumber(value, options.scene))
+                options.error = "--scene needs a scene number from 1 to " + std::to_string(sceneTable.size());
+        } else if (arg == "--window") {
+            if (needs("a size WxH") && !parseWindowSize(value, options.windowWidth, options.windowHeight))
+                options.error = "--window needs a size WxH, for example 1280x960";
+        } else {
+            ++options.otherArguments;
+        }
+    }
+    return options;
+}

@@ -1,0 +1,26 @@
+// velk's command line. The options are taken out first; whatever is left counts as before: any
+// argument at all opens the sound set-up.
+#pragma once
+
+#include <string>
+
+struct ShowOptions {
+    bool help = false;
+    bool version = false;
+    std::string dataDirectory;  // --data DIR; empty: the working directory, then the installed data
+    int scene = 1;              // --scene N
+    bool fullscreen = false;    // --fullscreen
+    int windowWidth = 0;        // --window WxH; 0: the window's own choice
+    int windowHeight = 0;
+    int otherArguments = 0;     // arguments that are none of the options
+    std::string error;          // a recognised option with a missing or bad value
+};
+
+ShowOptions parseShowOptions(int argc, const char* const* argv);
+
+// A scene number 1..11 from text; false for anything else.
+bool parseSceneNumber(const char* text, int& scene);
+
+// velk's --help and --version texts.
+extern const char* const showUsage;
+const char* showVersion();

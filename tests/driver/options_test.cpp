@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "driver/data_location.h"
+#include "driver/options.h"
+#include "fixtures/fixture_directory.h"
+
+namespace {
+
+ShowOptions parse(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "velk");
+    return parseShowOptions(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(ShowOptions, OptionsAreTakenOutAndTheRestStillOpensTheSetUp)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        int scene;
+        std::string data;
+        bool fullscreen;
+        int width;
+        int height;
+        int others;
+    } cases[] = {
+        {{}, 1, "", false, 0, 0, 0},
+        {{"-s"}, 1, "", false, 0, 0, 1},
+        {{"--scene", "7", "x", "--fullscreen"}, 7, "", true, 0, 0, 1},
+        {{"--data", "/tmp/d", "--window", "1280x960"}, 1, "/tmp/d", false, 1280, 960, 0},
+        {{"--scene", "11", "--scene", "1"}, 1, "", false, 0, 0, 0},
+        {{"--Scene", "3"}, 1, "", false, 0, 0, 2},  // not an option: two arguments
+    };
+    for (const Case& c : cases) {
+        const ShowOptions o = parse(c.arguments);
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        EXPECT_EQ(o.error, "");
+        EXPECT_EQ(o.scene, c.scene);
+        EXPECT_EQ(o.dataDirectory, c.data);
+        EXPECT_EQ(o.fullscreen, c.fullscreen);
+        EXPECT_EQ(o.windowWidth, c.width);
+        EXPECT_EQ(o.windowHeight, c.height);
+        EXPECT_EQ(o.otherArguments, c.others);
+    }
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+}
+
+TEST(ShowOptions, BadValuesAreErrors)
+{
+    const std::vector<std::vector<const char*>> cases = {
+        {"--scene"}, {"--scene", "0"}, {"--scene", "12"}, {"--scene", "3x"}, {"--scene", " 3"},
+        {"--scene", "+3"}, {"--scene", "99999999999999999999"}, {"--data"}, {"--data", ""},
+        {"--window"}, {"--window", "640"}, {"--window", "640x"}, {"--window", "x480"},
+        {"--window", "0x480"}, {"--window", "640x-480"}, {"--window", "640x480x2"}, {"--window", "99999x480"},
+    };
+    for (const auto& arguments : cases)
+        EXPECT_NE(parse(arguments).error, "") << testing::PrintToString(arguments);
+}
+
+TEST(ShowFiles, EachFileFromHereWhenItIsHereElseInstalled)
+{
+    FixtureDirectory directory;
+    ASSERT_EQ(mkdir("installed", 0777), 0);
+    auto touch = [](const char* path) { std::fclose(std::fopen(path, "wb")); };
+    touch("installed/velk.dat");
+    touch("installed/velk.s3m");
+    touch("velk.s3m");
+    ASSERT_EQ(mkdir("velk.dat", 0777), 0);  // a directory is not the archive
+    ShowSetup setup;
+    setup.firstScene = 5;
+    findShowFiles(setup, "", "installed");
+    EXPECT_EQ(setup.archive, "installed/velk.dat");
+    EXPECT_EQ(setup.song, "velk.s3m");
+    EXPECT_EQ(setup.firstScene, 5);
+
+    findShowFiles(setup, "chosen", "installed");  // a chosen directory is not searched past
+    EXPECT_EQ(setup.archive, "chosen/velk.dat");
+    EXPECT_EQ(setup.song, "chosen/velk.s3m");
+
+    std::remove("installed/velk.s3m");
+    std::remove("velk.s3m");
+    findShowFiles(setup, "", "installed");  // nowhere: the plain name, for the kit's own report
+    EXPECT_EQ(setup.song, "velk.s3m");
+    findShowFiles(setup, "", "");
+    EXPECT_EQ(setup.archive, "velk.dat");
+}
+
+TEST(ShowFiles, TheInstalledDataIsFoundFromTheProgramsOwnPlace)
+{
+    const std::string installed = installedDataDirectory();
+    EXPECT_EQ(installed.substr(installed.size() - std::string("/../share/velk").size()), "/../share/velk");
+    EXPECT_EQ(installed[0], '/');
+}
+
+}  // namespace
