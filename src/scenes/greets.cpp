@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "common/escape.h"
 #include "common/random.h"
@@ -25,6 +26,34 @@ int32_t greetsShiftTable[greetsShiftTableSize];
 std::unique_ptr<uint8_t[]> greetsPicture;
 std::unique_ptr<int32_t[]> greetsField;
 std::unique_ptr<uint8_t[]> greetsFrame;
+
+// Eight steps of out[m] = (others[m] + out[m - 1]) >> 2, with left as out[-1]; returns the last.
+// A floor of a floor is one floor: the m-th value is (P_m + left) >> (2m + 2) with
+// P_m = P_(m-1) + 4^m others[m], so only the last value waits for left (P_7 stays below 2^31 for
+// sums of three field values, or of three bytes). Spelled out so that every shift is a constant.
+template <typename Sum, typename Value, int... m>
+Value chainBlock(const Sum* others, Value* out, Value left, std::integer_sequence<int, m...>)
+{
+    int32_t sum = 0;
+    const int32_t p[] = {(sum += others[m] << (2 * m))...};
+    ((out[m] = static_cast<Value>((p[m] + left) >> (2 * m + 2))), ...);
+    return static_cast<Value>((p[sizeof...(m) - 1] + left) >> (2 * sizeof...(m)));
+}
+
+// out[x] = (others[x] + out[x - 1]) >> 2 for x = 0..count - 1, left as out[-1]; returns the last.
+template <typename Sum, typename Value>
+Value chainQuarters(const Sum* others, Value* out, int count, Value left)
+{
+    constexpr int block = 8;
+    int x = 0;
+    for (; x + block <= count; x += block)
+        left = chainBlock(others + x, out + x, left, std::make_integer_sequence<int, block>());
+    for (; x < count; ++x) {
+        left = static_cast<Value>((others[x] + left) >> 2);  // never negative: the same as dropping the remainder
+        out[x] = left;
+    }
+    return left;
+}
 
 }  // namespace
 
@@ -78,11 +107,7 @@ void greetsSmoothField(int32_t* field)
         int32_t others[screenWidth];
         for (int x = 0; x < screenWidth; ++x)
             others[x] = row[x + 1] + row[x + screenWidth] + row[x - screenWidth];
-        int32_t left = row[0];
-        for (int x = 1; x < screenWidth - 1; ++x) {
-            left = (others[x] + left) >> 2;  // never negative: the same as dropping the remainder
-            row[x] = left;
-        }
+        chainQuarters(others + 1, row + 1, screenWidth - 2, row[0]);
     }
 }
 
@@ -137,10 +162,7 @@ void greetsSmoothFrame(uint8_t* frame)
         uint16_t others[screenWidth];
         for (int x = 0; x < screenWidth; ++x)
             others[x] = static_cast<uint16_t>(row[x + 1] + row[x + screenWidth] + row[x - screenWidth]);
-        for (int x = 0; x < screenWidth; ++x) {
-            left = static_cast<uint8_t>((others[x] + left) >> 2);
-            row[x] = left;
-        }
+        left = chainQuarters(others, row, screenWidth, left);
     }
 }
 
