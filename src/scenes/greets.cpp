@@ -117,14 +117,27 @@ void greetsRender(uint8_t* frame, const int32_t* field, const int32_t* shiftTabl
     // the d rows below. Taken 16 columns of a row at a time, the runs lie within the block's
     // lowest and highest offset, and each row of that span takes the row colour where covered.
     constexpr int lanes = 16;
+    // The table starts with a run of zero offsets (the field values 0..50 of the show's table): a
+    // block whose values all lie in it only paints its own row, and need not look them up.
+    int32_t quietTop = -1;
+    while (quietTop + 1 < greetsShiftTableSize && shiftTable[quietTop + 1] == 0)
+        ++quietTop;
     for (int i = 1; i < screenHeight - 1; ++i) {
         const auto colour = static_cast<uint8_t>(i);
         for (int column = 0; column < screenWidth; column += lanes) {
+            const int32_t* values = field + i * screenWidth + column;
+            int loud = 0;
+            for (int n = 0; n < lanes; ++n)
+                loud += values[n] > quietTop;
+            if (loud == 0) {
+                std::fill_n(frame + i * screenWidth + column, lanes, colour);
+                continue;
+            }
             int8_t offset[lanes];
             int low = 0;
             int high = 0;
             for (int n = 0; n < lanes; ++n) {
-                const int32_t d = shiftTable[field[i * screenWidth + column + n]];
+                const int32_t d = shiftTable[values[n]];
                 offset[n] = static_cast<int8_t>(d);
                 low = std::min(low, d);
                 high = std::max(high, d);
