@@ -143,18 +143,25 @@ void greetsRender(uint8_t* frame, const int32_t* field, const int32_t* shiftTabl
                 high = std::max(high, d);
             }
             uint8_t* block = frame + i * screenWidth + column;
-            auto paint = [&](int o, auto covered) {
-                uint8_t* out = block + o * screenWidth;
+            // Rows from..to of a block's runs; rest is d - o for the row o being painted, so a step
+            // down takes 1 from every lane instead of comparing with a new row number.
+            auto paintRows = [&](int from, int to, auto covered) {
+                int8_t rest[lanes];
                 for (int n = 0; n < lanes; ++n)
-                    out[n] = covered(offset[n]) ? colour : out[n];
+                    rest[n] = static_cast<int8_t>(offset[n] - from);
+                for (int o = from; o <= to; ++o) {
+                    uint8_t* out = block + o * screenWidth;
+                    for (int n = 0; n < lanes; ++n) {
+                        out[n] = covered(rest[n]) ? colour : out[n];
+                        rest[n] = static_cast<int8_t>(rest[n] - 1);
+                    }
+                }
             };
             // Byte-wide comparisons keep the loops at 16 columns a step; runs are clipped at the
             // frame's top and bottom rows.
-            for (int o = std::max(low, -i); o < 0; ++o)
-                paint(o, [reach = static_cast<int8_t>(o)](int8_t d) { return d <= reach; });
-            paint(0, [](int8_t d) { return d == 0; });
-            for (int o = 1; o <= std::min(high, screenHeight - 1 - i); ++o)
-                paint(o, [reach = static_cast<int8_t>(o)](int8_t d) { return d >= reach; });
+            paintRows(std::max(low, -i), -1, [](int8_t rest) { return rest <= 0; });
+            paintRows(0, 0, [](int8_t rest) { return rest == 0; });
+            paintRows(1, std::min(high, screenHeight - 1 - i), [](int8_t rest) { return rest >= 0; });
         }
     }
 }
