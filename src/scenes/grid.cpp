@@ -86,14 +86,15 @@ inline void fillCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32
         // The span's length is taken in whole texels (>> 16 floors); its start keeps the fraction.
         const int64_t stepU = ((rightU - leftU) >> 16) * one / columns;
         const int64_t stepV = ((rightV - leftV) >> 16) * one / columns;
-        // Only bits 16..22 pick a texel, and the low 32 bits of sums and products do not depend on
-        // the higher ones: the pixels themselves go in 32 bits.
-        auto u = static_cast<uint32_t>(leftU);
-        auto v = static_cast<uint32_t>(leftV);
-        const auto du = static_cast<uint32_t>(stepU);
-        const auto dv = static_cast<uint32_t>(stepV);
-        for (int32_t x = 0; x < columns; ++x, u += du, v += dv)
-            row[x] = texture[((v >> 16) & textureWrap) * gridTextureSide + ((u >> 16) & textureWrap)];
+        // Only bits 16..22 pick a texel, and the low bits of sums do not depend on the higher
+        // ones: u and v go shifted left by 9 into the two halves of one word, those bits on top of
+        // each half. A carry out of the u half lands in the 9 zero bits below v, which hold the
+        // fewer than 512 carries of a row.
+        auto half = [](int64_t value) { return static_cast<uint32_t>(value) << 9; };
+        uint64_t uv = uint64_t{half(leftV)} << 32 | half(leftU);
+        const uint64_t step = uint64_t{half(stepV)} << 32 | half(stepU);
+        for (int32_t x = 0; x < columns; ++x, uv += step)
+            row[x] = texture[(uv >> 57) * gridTextureSide + (static_cast<uint32_t>(uv) >> 25)];
         leftU += leftStepU;
         leftV += leftStepV;
         rightU += rightStepU;
