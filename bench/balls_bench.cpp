@@ -1,5 +1,5 @@
-// Speed of the balls scene: its preparation, the dot layer, one doubled ball, the balls of the
-// busiest frame of a pattern, and the ageing. Run from build/data for the real pictures.
+// Speed of the balls scene: its preparation, the dot layer, one doubled ball, the prescaling, the
+// balls of the busiest frame of a pattern, and the ageing. Run from build/data for the real pictures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,6 +56,17 @@ void BM_AddScaledSprite256(benchmark::State& state)
 }
 BENCHMARK(BM_AddScaledSprite256);
 
+void BM_BallsScaleBall(benchmark::State& state)
+{
+    const std::vector<uint8_t> ball = bigBallPicture();
+    std::vector<uint8_t> scales(ballScalesBytes);
+    for (auto _ : state) {
+        ballsScaleBall(ball.data(), scales.data());
+        benchmark::DoNotOptimize(scales.data());
+    }
+}
+BENCHMARK(BM_BallsScaleBall)->Unit(benchmark::kMillisecond);
+
 // Pixels of the live balls on the screen.
 int64_t coveredArea()
 {
@@ -95,9 +106,11 @@ void BM_BallsDrawBallsBusiest(benchmark::State& state)
     const std::vector<Ball> busiest = busiestTable();
     std::copy(busiest.begin(), busiest.end(), ballTable);
     const std::vector<uint8_t> ball = bigBallPicture();
+    std::vector<uint8_t> scales(ballScalesBytes);
+    ballsScaleBall(ball.data(), scales.data());
     std::vector<uint8_t> target = patterned(screenSize);
     for (auto _ : state) {
-        ballsDrawBalls(target.data(), ball.data());
+        ballsDrawBalls(target.data(), ball.data(), scales.data());
         benchmark::DoNotOptimize(target.data());
     }
     state.counters["balls"] = static_cast<double>(std::count_if(busiest.begin(), busiest.end(), [](const Ball& b) { return b.active; }));

@@ -102,4 +102,17 @@ void BM_GreetsOverlay(benchmark::State& state)
 }
 BENCHMARK(BM_GreetsOverlay);
 
+// A whole pass of the run loop, the scene's costliest frame work: field, gradient, frame
+// smoothing and a greeting.
+void BM_GreetsPass(benchmark::State& state)
+{
+    const std::vector<uint8_t> picture = bench::patterned(greetsPictureBytes);
+    onSettled(state, [&](Settled& s) {
+        greetsDraw(s.frame.data(), s.field.data(), s.table.data(), ++s.time);
+        greetsSmoothFrame(s.frame.data());
+        greetsOverlay(s.frame.data(), picture.data(), 7, 16);
+    });
+}
+BENCHMARK(BM_GreetsPass);
+
 }  // namespace

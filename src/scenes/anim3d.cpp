@@ -146,11 +146,16 @@ void anim3dDrawPicture(uint8_t* target, const uint8_t* pixels, const BlendRow* t
         uint8_t* even = target + (anim3dPictureTop + 2 * r) * screenWidth + anim3dPictureLeft;
         uint8_t* odd = even + screenWidth;
         for (int x = 0; x < anim3dSourceWidth - 1; ++x) {
-            const BlendRow& blend = table[row[x]];
-            even[2 * x] = row[x];
-            even[2 * x + 1] = blend[row[x + 1]];
-            odd[2 * x] = blend[below[x]];
-            odd[2 * x + 1] = blend[below[x + 1]];
+            // Every read before the writes: the two writes to each row then merge into one.
+            const uint8_t a = row[x];
+            const BlendRow& blend = table[a];
+            const uint8_t right = blend[row[x + 1]];
+            const uint8_t down = blend[below[x]];
+            const uint8_t diagonal = blend[below[x + 1]];
+            even[2 * x] = a;
+            even[2 * x + 1] = right;
+            odd[2 * x] = down;
+            odd[2 * x + 1] = diagonal;
         }
     }
 }

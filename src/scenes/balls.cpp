@@ -1,6 +1,7 @@
 #include "scenes/balls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/escape.h"
@@ -23,6 +24,7 @@ constexpr uint32_t soloRows[] = {51, 54, 57, 58, 59, 62};
 
 std::unique_ptr<uint8_t[]> ballSprites;
 std::unique_ptr<uint8_t[]> bigBall;
+std::unique_ptr<uint8_t[]> bigBallScales;
 std::unique_ptr<Palette> ballsPalette;
 std::unique_ptr<FlcAnimation, void (*)(FlcAnimation*)> ballsAnimation{nullptr, flcClose};
 std::unique_ptr<uint8_t[]> ballsFrame;
@@ -34,6 +36,43 @@ int dotSprite(const FlcAnimation* animation, int i, int j)
     if (!animation || i >= animation->width || j >= animation->height)
         return 0;
     return std::min(animation->pixels[j * animation->width + i] >> 2, ballSpriteCount - 1);
+}
+
+// Adds count source pixels onto out: 0 adds nothing, sums above the ceiling become the ceiling.
+// Worked in bytes, 16 at a time, as ceiling - s leaves room for min(out, room) + s.
+void addSpriteRow(uint8_t* __restrict out, const uint8_t* __restrict row, int32_t count)
+{
+    auto add = [](uint8_t o, uint8_t source) {
+        const uint8_t s = std::min(source, static_cast<uint8_t>(ballsCeiling));
+        const auto sum = static_cast<uint8_t>(std::min(o, static_cast<uint8_t>(ballsCeiling - s)) + s);
+        return source != 0 ? sum : o;
+    };
+    int32_t n = 0;
+    for (; n + 16 <= count; n += 16)
+        for (int k = 0; k < 16; ++k)
+            out[n + k] = add(out[n + k], row[n + k]);
+    for (; n < count; ++n)
+        out[n] = add(out[n], row[n]);
+}
+
+// The same for the source columns u >> 16 of u, u + step, ...: gathered a chunk at a time.
+void addScaledRow(uint8_t* out, const uint8_t* sourceRow, int32_t u, int32_t step, int32_t count)
+{
+    constexpr int32_t chunk = 64;
+    uint8_t samples[chunk];
+    for (int32_t n = 0; n < count; n += chunk) {
+        const int32_t c = std::min(chunk, count - n);
+        for (int32_t k = 0; k < c; ++k, u += step)
+            samples[k] = sourceRow[u >> 16];
+        addSpriteRow(out + n, samples, c);
+    }
+}
+
+// Where the prescaled ball of an even size starts: the squares of sizes 2, 4, ... lie one after another.
+int32_t ballScaleOffset(int32_t size)
+{
+    const int32_t n = size / 2 - 1;
+    return 4 * n * (n + 1) * (2 * n + 1) / 6;
 }
 
 }  // namespace
@@ -48,8 +87,9 @@ void cutBlock(int32_t x, int32_t y, int32_t width, int32_t height, int32_t strid
 void putBlock(int32_t x, int32_t y, int32_t width, int32_t height, int32_t stride, uint8_t* destination,
               const uint8_t* source)
 {
+    // memcpy, not copy_n's memmove: with the dots' fixed 5 bytes it becomes two moves, not a call.
     for (int32_t r = 0; r < height; ++r)
-        std::copy_n(source + r * width, width, destination + (y + r) * stride + x);
+        std::memcpy(destination + (y + r) * stride + x, source + r * width, static_cast<size_t>(width));
 }
 
 void addScaledSprite(int32_t centreX, int32_t centreY, int32_t sourceWidth, int32_t sourceHeight, int32_t width,
@@ -93,12 +133,23 @@ void addScaledSprite(int32_t centreX, int32_t centreY, int32_t sourceWidth, int3
     for (int32_t m = 0; m < rows; ++m) {
         const uint8_t* sourceRow = source + ((vStart + m * stepY) >> 16) * sourceWidth;
         uint8_t* out = destination + (top + m) * stride + left;
-        int32_t u = uStart;
-        for (int32_t n = 0; n < columns; ++n, u += stepX) {
-            const int s = sourceRow[u >> 16];
-            if (s != 0)
-                out[n] = static_cast<uint8_t>(std::min(out[n] + s, ballsCeiling));
-        }
+        // Unscaled columns (a prescaled ball) are one run of the source row.
+        if (stepX == 65536)
+            addSpriteRow(out, sourceRow + (uStart >> 16), columns);
+        else
+            addScaledRow(out, sourceRow, uStart, stepX, columns);
+    }
+}
+
+void ballsScaleBall(const uint8_t* ball, uint8_t* scales)
+{
+    // Added onto zeros, each pixel becomes min(b, 191) or stays 0; adding that later gives what
+    // adding b itself would, min(out + b, 191).
+    for (int32_t size = 2; size <= ballLargestSize; size += 2) {
+        uint8_t* square = scales + ballScaleOffset(size);
+        std::fill_n(square, size * size, 0);
+        addScaledSprite(size >> 1, size >> 1, bigBallSide, bigBallSide, size, size, 0, 0, size - 1, size - 1, size,
+                        square, ball);
     }
 }
 
@@ -150,12 +201,19 @@ void ballsDrawDots(uint8_t* target, const uint8_t* sprites, const FlcAnimation* 
                      sprites + ballSpriteBytes * dotSprite(animation, i, j));
 }
 
-void ballsDrawBalls(uint8_t* target, const uint8_t* ball)
+void ballsDrawBalls(uint8_t* target, const uint8_t* ball, const uint8_t* scales)
 {
-    for (const Ball& b : ballTable)
-        if (b.active)
+    for (const Ball& b : ballTable) {
+        if (!b.active)
+            continue;
+        // A prescaled square is drawn at its own size: the same pixels without the per-pixel gather.
+        if (b.size % 2 == 0 && b.size >= 2 && b.size <= ballLargestSize)
+            addScaledSprite(b.x, b.y, b.size, b.size, b.size, b.size, 0, 0, screenWidth - 1, screenHeight - 1,
+                            screenWidth, target, scales + ballScaleOffset(b.size));
+        else
             addScaledSprite(b.x, b.y, bigBallSide, bigBallSide, b.size, b.size, 0, 0, screenWidth - 1,
                             screenHeight - 1, screenWidth, target, ball);
+    }
 }
 
 void ballsPrepare()
@@ -172,6 +230,8 @@ void ballsPrepare()
                      ballSprites.get() + ballSpriteBytes * k);
     }
     pcxLoadPixels(bigBall.get(), "bigball.pcx", bigBallBytes);
+    bigBallScales = std::make_unique<uint8_t[]>(ballScalesBytes);
+    ballsScaleBall(bigBall.get(), bigBallScales.get());
     ballsAnimation.reset(flcOpen("minitun.flc"));
     pcxReadPalette(*ballsPalette, "bigball.pcx");
     for (Ball& b : ballTable)
@@ -198,7 +258,7 @@ void ballsRun()
         updateSongStatus();
         ballsSpawnEvents(songRow, lastEventRow);
         ballsDrawDots(ballsFrame.get(), ballSprites.get(), ballsAnimation.get());
-        ballsDrawBalls(ballsFrame.get(), bigBall.get());
+        ballsDrawBalls(ballsFrame.get(), bigBall.get(), bigBallScales.get());
         waitFrame();
         std::copy_n(ballsFrame.get(), screenSize, screen);
         pollEscape();
@@ -212,7 +272,8 @@ void ballsRelease()
     ballSprites.reset();
     ballsAnimation.reset();
     bigBall.reset();
+    bigBallScales.reset();
     ballsPalette.reset();
 }
 
-bool ballsHoldsBuffers() { return ballSprites || bigBall || ballsPalette || ballsAnimation || ballsFrame; }
+bool ballsHoldsBuffers() { return ballSprites || bigBall || bigBallScales || ballsPalette || ballsAnimation || ballsFrame; }

@@ -14,6 +14,10 @@ constexpr int ballSpriteBytes = ballSpriteSide * ballSpriteSide;
 // "bigball.pcx": 128 rows of 128 bytes, 0 transparent.
 constexpr int bigBallSide = 128;
 constexpr int bigBallBytes = bigBallSide * bigBallSide;
+// Balls start at most this large and shrink by 2, so they only ever take the even sizes 2..256.
+constexpr int ballLargestSize = 256;
+// The big ball at each of those sizes, squares of 2, 4, ... 256 one after another.
+constexpr int ballScalesBytes = 4 * 128 * 129 * 257 / 6;
 // The animation's 64x40 cells, one sprite each, cover the 320x200 frame.
 constexpr int ballsCellColumns = 64;
 constexpr int ballsCellRows = 40;
@@ -53,8 +57,11 @@ void ballsSpawnEvents(uint32_t row, int32_t& lastEventRow);
 // animation lacks (none opened, or under 64x40) show sprite 0, a larger one shows its top-left
 // 64x40, and values above 63 show sprite 15.
 void ballsDrawDots(uint8_t* target, const uint8_t* sprites, const FlcAnimation* animation);
-// Every live ball, in table order, added onto the 320x200 target.
-void ballsDrawBalls(uint8_t* target, const uint8_t* ball);
+// The big ball scaled to every even size 2..256 (with addScaledSprite), into ballScalesBytes bytes.
+void ballsScaleBall(const uint8_t* ball, uint8_t* scales);
+// Every live ball, in table order, added onto the 320x200 target: from its prescaled square when
+// its size has one, otherwise scaled from ball itself.
+void ballsDrawBalls(uint8_t* target, const uint8_t* ball, const uint8_t* scales);
 
 // Loading: the sprites, the big ball and its palette, the animation opened; the balls freed.
 void ballsPrepare();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "common/escape.h"
 #include "common/random.h"
@@ -25,6 +26,34 @@ int32_t greetsShiftTable[greetsShiftTableSize];
 std::unique_ptr<uint8_t[]> greetsPicture;
 std::unique_ptr<int32_t[]> greetsField;
 std::unique_ptr<uint8_t[]> greetsFrame;
+
+// Eight steps of out[m] = (others[m] + out[m - 1]) >> 2, with left as out[-1]; returns the last.
+// A floor of a floor is one floor: the m-th value is (P_m + left) >> (2m + 2) with
+// P_m = P_(m-1) + 4^m others[m], so only the last value waits for left (P_7 stays below 2^31 for
+// sums of three field values, or of three bytes). Spelled out so that every shift is a constant.
+template <typename Sum, typename Value, int... m>
+Value chainBlock(const Sum* others, Value* out, Value left, std::integer_sequence<int, m...>)
+{
+    int32_t sum = 0;
+    const int32_t p[] = {(sum += others[m] << (2 * m))...};
+    ((out[m] = static_cast<Value>((p[m] + left) >> (2 * m + 2))), ...);
+    return static_cast<Value>((p[sizeof...(m) - 1] + left) >> (2 * sizeof...(m)));
+}
+
+// out[x] = (others[x] + out[x - 1]) >> 2 for x = 0..count - 1, left as out[-1]; returns the last.
+template <typename Sum, typename Value>
+Value chainQuarters(const Sum* others, Value* out, int count, Value left)
+{
+    constexpr int block = 8;
+    int x = 0;
+    for (; x + block <= count; x += block)
+        left = chainBlock(others + x, out + x, left, std::make_integer_sequence<int, block>());
+    for (; x < count; ++x) {
+        left = static_cast<Value>((others[x] + left) >> 2);  // never negative: the same as dropping the remainder
+        out[x] = left;
+    }
+    return left;
+}
 
 }  // namespace
 
@@ -78,11 +107,7 @@ void greetsSmoothField(int32_t* field)
         int32_t others[screenWidth];
         for (int x = 0; x < screenWidth; ++x)
             others[x] = row[x + 1] + row[x + screenWidth] + row[x - screenWidth];
-        int32_t left = row[0];
-        for (int x = 1; x < screenWidth - 1; ++x) {
-            left = (others[x] + left) >> 2;  // never negative: the same as dropping the remainder
-            row[x] = left;
-        }
+        chainQuarters(others + 1, row + 1, screenWidth - 2, row[0]);
     }
 }
 
@@ -92,31 +117,51 @@ void greetsRender(uint8_t* frame, const int32_t* field, const int32_t* shiftTabl
     // the d rows below. Taken 16 columns of a row at a time, the runs lie within the block's
     // lowest and highest offset, and each row of that span takes the row colour where covered.
     constexpr int lanes = 16;
+    // The table starts with a run of zero offsets (the field values 0..50 of the show's table): a
+    // block whose values all lie in it only paints its own row, and need not look them up.
+    int32_t quietTop = -1;
+    while (quietTop + 1 < greetsShiftTableSize && shiftTable[quietTop + 1] == 0)
+        ++quietTop;
     for (int i = 1; i < screenHeight - 1; ++i) {
         const auto colour = static_cast<uint8_t>(i);
         for (int column = 0; column < screenWidth; column += lanes) {
+            const int32_t* values = field + i * screenWidth + column;
+            int loud = 0;
+            for (int n = 0; n < lanes; ++n)
+                loud += values[n] > quietTop;
+            if (loud == 0) {
+                std::fill_n(frame + i * screenWidth + column, lanes, colour);
+                continue;
+            }
             int8_t offset[lanes];
             int low = 0;
             int high = 0;
             for (int n = 0; n < lanes; ++n) {
-                const int32_t d = shiftTable[field[i * screenWidth + column + n]];
+                const int32_t d = shiftTable[values[n]];
                 offset[n] = static_cast<int8_t>(d);
                 low = std::min(low, d);
                 high = std::max(high, d);
             }
             uint8_t* block = frame + i * screenWidth + column;
-            auto paint = [&](int o, auto covered) {
-                uint8_t* out = block + o * screenWidth;
+            // Rows from..to of a block's runs; rest is d - o for the row o being painted, so a step
+            // down takes 1 from every lane instead of comparing with a new row number.
+            auto paintRows = [&](int from, int to, auto covered) {
+                int8_t rest[lanes];
                 for (int n = 0; n < lanes; ++n)
-                    out[n] = covered(offset[n]) ? colour : out[n];
+                    rest[n] = static_cast<int8_t>(offset[n] - from);
+                for (int o = from; o <= to; ++o) {
+                    uint8_t* out = block + o * screenWidth;
+                    for (int n = 0; n < lanes; ++n) {
+                        out[n] = covered(rest[n]) ? colour : out[n];
+                        rest[n] = static_cast<int8_t>(rest[n] - 1);
+                    }
+                }
             };
             // Byte-wide comparisons keep the loops at 16 columns a step; runs are clipped at the
             // frame's top and bottom rows.
-            for (int o = std::max(low, -i); o < 0; ++o)
-                paint(o, [reach = static_cast<int8_t>(o)](int8_t d) { return d <= reach; });
-            paint(0, [](int8_t d) { return d == 0; });
-            for (int o = 1; o <= std::min(high, screenHeight - 1 - i); ++o)
-                paint(o, [reach = static_cast<int8_t>(o)](int8_t d) { return d >= reach; });
+            paintRows(std::max(low, -i), -1, [](int8_t rest) { return rest <= 0; });
+            paintRows(0, 0, [](int8_t rest) { return rest == 0; });
+            paintRows(1, std::min(high, screenHeight - 1 - i), [](int8_t rest) { return rest >= 0; });
         }
     }
 }
@@ -137,10 +182,7 @@ void greetsSmoothFrame(uint8_t* frame)
         uint16_t others[screenWidth];
         for (int x = 0; x < screenWidth; ++x)
             others[x] = static_cast<uint16_t>(row[x + 1] + row[x + screenWidth] + row[x - screenWidth]);
-        for (int x = 0; x < screenWidth; ++x) {
-            left = static_cast<uint8_t>((others[x] + left) >> 2);
-            row[x] = left;
-        }
+        left = chainQuarters(others, row, screenWidth, left);
     }
 }
 

@@ -60,17 +60,19 @@ void gridBuildVertices(GridVertex* vertices, GridCentre centre, float gridScale)
     }
 }
 
-void fillGridCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t top, int32_t right,
-                  int32_t bottom, GridVertex topLeft, GridVertex topRight, GridVertex bottomLeft,
-                  GridVertex bottomRight)
+namespace {
+
+// The cell filler behind fillGridCell and gridDraw; inlined into gridDraw, whose cells are all
+// 8 x 8, the divisions by the sides become shifts.
+inline void fillCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t top, int32_t rows,
+                     int32_t columns, GridVertex topLeft, GridVertex topRight, GridVertex bottomLeft,
+                     GridVertex bottomRight)
 {
     // 16.16 fixed point held in 64 bits: a texture coordinate beyond +-32767 (a scale left rising
     // for long) would overflow 32 bits once multiplied by 65,536. The pixels are those of 32-bit
     // arithmetic within its range, and on 8 x 8 cells beyond it too, wrapped: those steps divide
     // exactly, so the wrap only moves positions by whole multiples of 128 texels.
     constexpr int64_t one = 65536;
-    const int32_t rows = bottom - top + 1;
-    const int32_t columns = right - left + 1;
     const int64_t leftStepU = (int64_t{bottomLeft.u} - topLeft.u) * one / rows;
     const int64_t leftStepV = (int64_t{bottomLeft.v} - topLeft.v) * one / rows;
     const int64_t rightStepU = (int64_t{bottomRight.u} - topRight.u) * one / rows;
@@ -84,13 +86,15 @@ void fillGridCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t 
         // The span's length is taken in whole texels (>> 16 floors); its start keeps the fraction.
         const int64_t stepU = ((rightU - leftU) >> 16) * one / columns;
         const int64_t stepV = ((rightV - leftV) >> 16) * one / columns;
-        int64_t u = leftU;
-        int64_t v = leftV;
-        for (int32_t x = 0; x < columns; ++x) {
-            row[x] = texture[((v >> 16) & textureWrap) * gridTextureSide + ((u >> 16) & textureWrap)];
-            u += stepU;
-            v += stepV;
-        }
+        // Only bits 16..22 pick a texel, and the low bits of sums do not depend on the higher
+        // ones: u and v go shifted left by 9 into the two halves of one word, those bits on top of
+        // each half. A carry out of the u half lands in the 9 zero bits below v, which hold the
+        // fewer than 512 carries of a row.
+        auto half = [](int64_t value) { return static_cast<uint32_t>(value) << 9; };
+        uint64_t uv = uint64_t{half(leftV)} << 32 | half(leftU);
+        const uint64_t step = uint64_t{half(stepV)} << 32 | half(stepU);
+        for (int32_t x = 0; x < columns; ++x, uv += step)
+            row[x] = texture[(uv >> 57) * gridTextureSide + (static_cast<uint32_t>(uv) >> 25)];
         leftU += leftStepU;
         leftV += leftStepV;
         rightU += rightStepU;
@@ -98,15 +102,23 @@ void fillGridCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t 
     }
 }
 
+}  // namespace
+
+void fillGridCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom, GridVertex topLeft, GridVertex topRight, GridVertex bottomLeft,
+                  GridVertex bottomRight)
+{
+    fillCell(frame, texture, left, top, bottom - top + 1, right - left + 1, topLeft, topRight, bottomLeft,
+             bottomRight);
+}
+
 void gridDraw(uint8_t* frame, const uint8_t* texture, const GridVertex* vertices)
 {
     for (int r = 0; r < gridPointRows - 1; ++r)
         for (int k = 0; k < gridPointColumns - 1; ++k) {
-            const int32_t left = gridCellsLeft + gridCellSize * k;
-            const int32_t top = gridCellsTop + gridCellSize * r;
             const GridVertex* corner = vertices + gridPointColumns * r + k;
-            fillGridCell(frame, texture, left, top, left + gridCellSize - 1, top + gridCellSize - 1, corner[0],
-                         corner[1], corner[gridPointColumns], corner[gridPointColumns + 1]);
+            fillCell(frame, texture, gridCellsLeft + gridCellSize * k, gridCellsTop + gridCellSize * r, gridCellSize,
+                     gridCellSize, corner[0], corner[1], corner[gridPointColumns], corner[gridPointColumns + 1]);
         }
 }
 

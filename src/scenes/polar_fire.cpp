@@ -90,8 +90,14 @@ void polarFireDraw(uint8_t* target, uint8_t* texture, const uint8_t* map, int32_
         for (int row = 0; row < 128; ++row)
             texture[row * fireRowBytes + angle] = static_cast<uint8_t>(randomNext() & 127);
     fireSmooth(texture);
-    for (int n = 0; n < screenSize; ++n)
-        target[n] = texture[polarEntry(map, n)];
+    // Row by row, the entries first, in a loop that vectorises; then the texels.
+    for (int y = 0; y < screenHeight; ++y) {
+        uint16_t texel[screenWidth];
+        for (int x = 0; x < screenWidth; ++x)
+            texel[x] = static_cast<uint16_t>(polarEntry(map + 2 * y * screenWidth, x));
+        for (int x = 0; x < screenWidth; ++x)
+            target[y * screenWidth + x] = texture[texel[x]];
+    }
 }
 
 void fireBeat(uint8_t* texture, int32_t& fireIntensity, int32_t& nextBeatRow, uint32_t position, uint32_t row)

@@ -99,13 +99,18 @@ void ringsDrawWindow(uint8_t* target, const uint8_t* rings, const uint8_t* pictu
     const int32_t t = ringTime;
     const int u = sinTable[(100 * t / 78) & 255];
     const int w = cosTable[(100 * t / 37) & 255];
+    // The displacement depends on the ring value alone: one offset per value for this frame.
+    int32_t offset[256];
+    for (int v = 0; v < 256; ++v) {
+        // The low 8 bits: u + v and w + v may be negative.
+        const int dx = sinTable[(4 * (u + v)) & 255];
+        const int dy = cosTable[(4 * (w + v)) & 255];
+        offset[v] = dy * screenWidth + dx;
+    }
     for (int y = ringsWindowTop; y < ringsWindowTop + ringsWindowHeight; ++y)
         for (int x = ringsWindowLeft; x < ringsWindowLeft + ringsWindowWidth; ++x) {
-            const int v = rings[y * screenWidth + x];
-            // The low 8 bits: u + v and w + v may be negative.
-            const int dx = sinTable[(4 * (u + v)) & 255];
-            const int dy = cosTable[(4 * (w + v)) & 255];
-            target[y * screenWidth + x] = picture[(y + dy) * screenWidth + x + dx];
+            const int p = y * screenWidth + x;
+            target[p] = picture[p + offset[rings[p]]];
         }
 }
 

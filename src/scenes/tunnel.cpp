@@ -51,10 +51,14 @@ void tunnelDraw(uint8_t* frame, const uint8_t* table, const uint8_t* texture, in
     for (int sy = 0; sy < screenHeight; ++sy) {
         const uint8_t* first = table + 2 * ((r1 + sy) * tunnelTableWidth + c1);
         const uint8_t* second = table + 2 * ((r2 + sy) * tunnelTableWidth + c2);
+        // Each entry is distance + 256 angle: the texel column and row. The texel numbers of a
+        // whole row come first, in a loop that vectorises; then the texels.
+        uint16_t texel[screenWidth];
+        for (int sx = 0; sx < screenWidth; ++sx)
+            texel[sx] = static_cast<uint16_t>(s + polarEntry(first, sx) - polarEntry(second, sx));
         uint8_t* out = frame + sy * screenWidth;
         for (int sx = 0; sx < screenWidth; ++sx)
-            // Each entry is distance + 256 angle: the texel column and row.
-            out[sx] = texture[static_cast<uint16_t>(s + polarEntry(first, sx) - polarEntry(second, sx))];
+            out[sx] = texture[texel[sx]];
     }
 }
 

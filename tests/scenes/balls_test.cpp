@@ -318,18 +318,50 @@ TEST(BallsDots, OtherShapesAndLargeValuesStayWithinTheAnimationAndTheSixteenSpri
 
 TEST(BallsDrawing, LiveBallsOnlyAtTheirPlacesAndSizes)
 {
-    const Bytes ball = spriteOf(bigBallSide, bigBallSide, 8);
+    // Full-range ball values: the prescaled squares hold min(value, 191), which must add the same.
+    const Bytes ball = samples::noise(bigBallBytes, 8);
+    Bytes scales(ballScalesBytes);
+    ballsScaleBall(ball.data(), scales.data());
+    struct Case {
+        const char* name;
+        std::vector<Ball> live;  // into records 3, 40, 63, ...
+    } cases[] = {
+        {"prescaled sizes at the edges", {{1, 10, 189, 256}, {1, 200, 60, 100}, {1, 309, 10, 2}}},
+        {"sizes without a square: odd, above 256", {{1, 160, 100, 37}, {1, 20, 30, 300}, {1, 300, 150, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Ball& b : ballTable)
+            b = {0, 160, 100, 256};  // free: never drawn
+        const int records[] = {3, 40, 63};
+        for (size_t k = 0; k < c.live.size(); ++k)
+            ballTable[records[k]] = c.live[k];
+        Bytes expected = samples::noise(screenSize, 2);
+        Bytes drawn = expected;
+        for (const Ball& b : c.live)
+            referenceAdd(expected, screenWidth, ball, 128, 128, b.x, b.y, b.size, b.size, {0, 0, 319, 199});
+        ballsDrawBalls(drawn.data(), ball.data(), scales.data());
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
+TEST(BallsDrawing, EveryPrescaledSizeAddsAsTheBallScaledOnTheFly)
+{
+    const Bytes ball = samples::noise(bigBallBytes, 11);
+    Bytes scales(ballScalesBytes);
+    ballsScaleBall(ball.data(), scales.data());
     for (Ball& b : ballTable)
-        b = {0, 160, 100, 256};  // free: never drawn
-    ballTable[3] = {1, 10, 189, 256};
-    ballTable[40] = {1, 200, 60, 100};
-    ballTable[63] = {1, 309, 10, 2};
-    Bytes expected = samples::noise(screenSize, 2);
-    Bytes drawn = expected;
-    for (const Ball& b : {ballTable[3], ballTable[40], ballTable[63]})
-        referenceAdd(expected, screenWidth, ball, 128, 128, b.x, b.y, b.size, b.size, {0, 0, 319, 199});
-    ballsDrawBalls(drawn.data(), ball.data());
-    EXPECT_EQ(drawn, expected);
+        b = {0, 160, 100, 256};
+    const Bytes background = samples::noise(screenSize, 12);
+    for (int32_t size = 2; size <= ballLargestSize; size += 2) {
+        ballTable[0] = {1, 5 + size % 300, 7 + size % 180, size};
+        Bytes expected = background;
+        addScaledSprite(ballTable[0].x, ballTable[0].y, 128, 128, size, size, 0, 0, 319, 199, 320, expected.data(),
+                        ball.data());
+        Bytes drawn = background;
+        ballsDrawBalls(drawn.data(), ball.data(), scales.data());
+        ASSERT_EQ(drawn, expected) << size;
+    }
 }
 
 }  // namespace

@@ -186,6 +186,23 @@ TEST(GreetsRender, LikeThePlainRunsOnAnyFieldAndFrame)
     }
 }
 
+TEST(GreetsRender, QuietBlocksBesideLoudOnesAndATableWithoutAQuietStart)
+{
+    // Values 0..60: most 16-column blocks lie in the table's zero run (0..50), some reach past it.
+    std::vector<int32_t> field = noiseField(3);
+    for (int32_t& v : field)
+        v = v % 8 == 0 ? 45 + v / 8 % 16 : v % 51;
+    std::vector<int32_t> shifted = shiftTable();
+    shifted[0] = -3;  // no zero run at all
+    for (const std::vector<int32_t>& table : {shiftTable(), shifted}) {
+        std::vector<uint8_t> frame = samples::noise(screenSize, 13);
+        std::vector<uint8_t> expected = frame;
+        plainRender(expected.data(), field.data(), table);
+        greetsRender(frame.data(), field.data(), table.data());
+        EXPECT_EQ(frame, expected) << table[0];
+    }
+}
+
 TEST(GreetsRender, QuietFieldGivesTheGradientAndAMovedPixelKeepsItsOldColour)
 {
     const std::vector<int32_t> table = shiftTable();

@@ -141,6 +141,10 @@ TEST(GridCell, MatchesAPlainReferenceAndTouchesOnlyItsRectangle)
         {10, 10, 10, 10, {7, 7}, {8, 8}, {9, 9}, {10, 10}},               // one pixel
         {50, 120, 69, 129, {0, 0}, {130, -1}, {-3, 250}, {127, 129}},     // 20 x 10
         {60, 140, 64, 142, {90000, -5}, {-90000, 7}, {-20000, 60000}, {12, -77777}},  // 5 x 3 beyond 32 bits
+        // Whole rows: a carry out of u at nearly every one of 319 steps (u falls by 1/320 texel a
+        // pixel), and in row 3 a v of 10 + 65535/65536 that one carry too many would push to 11.
+        {0, 60, 319, 65, {0, 10}, {-1, 10}, {0, 12}, {-1, 12}},
+        {0, 70, 319, 73, {0, 0}, {1000000, 999999}, {-777777, 5}, {13, -1000000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cell at " << c.left << ", " << c.top);
