@@ -7,6 +7,7 @@
 
 #include "fixtures/fixture_directory.h"
 #include "platform/live/live_machine.h"
+#include "platform/live/picture_scaler.h"
 #include "platform/png_writer.h"
 
 namespace {
