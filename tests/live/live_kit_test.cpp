@@ -16,6 +16,8 @@
 
 #include "fixtures/fixture_song.h"
 #include "platform/live/live_kit.h"
+#include "fifo_reader.h"
+#include "start_kit.h"
 
 namespace {
 
@@ -51,21 +53,10 @@ struct Output {
 };
 constexpr Output outputs[] = {{"dummy", true}, {"no-such-driver", false}};
 
-// Plays the tests' song (4 patterns) through the output, on the audio clock; false if a step
-// fails.
-bool startKit(Kit& kit, const Output& output)
+bool startOutput(Kit& kit, const Output& output)
 {
-    setenv("SDL_AUDIODRIVER", output.driver, 1);
-    setenv("VELK_CLOCK", "steady", 1);  // the audio clock, whatever the load on the machine
     ticks = 0;
-    int chosen = -1;
-    bool synchronised = false;
-    kit.setDefaults();
-    return writeFixture(fixtureSong(4)) && kit.detect(chosen) == platform::kitOk &&
-           kit.isNoSound(chosen) == !output.sound &&
-           kit.measureRefresh(synchronised) == platform::kitOk && kit.initialise() == platform::kitOk &&
-           kit.loadModule("velk.s3m") == platform::kitOk && kit.startRefreshTimer(tick) == platform::kitOk &&
-           kit.play() == platform::kitOk;
+    return startKit(kit, output.driver, output.sound, tick);
 }
 
 // Rows since playback started: a row is 5,292 samples, 8.4 refreshes of 630.
@@ -90,7 +81,7 @@ TEST(LiveKit, TheClockTicksTheStatusFollowsAndCloseStopsBoth)
         SCOPED_TRACE(c.driver);
         FixtureDirectory directory;
         Kit kit;
-        ASSERT_TRUE(startKit(kit, c));
+        ASSERT_TRUE(startOutput(kit, c));
         platform::SoundKit::Status status{9, 9};
         ASSERT_EQ(kit.status(status), platform::kitOk);
         EXPECT_EQ(status.position, 0u);
@@ -118,7 +109,7 @@ TEST(LiveKit, APauseHoldsTheClockAndTheStatusAndBothGoOnInStep)
         SCOPED_TRACE(c.driver);
         FixtureDirectory directory;
         Kit kit;
-        ASSERT_TRUE(startKit(kit, c));
+        ASSERT_TRUE(startOutput(kit, c));
         waitForTicks(30);
         kit.pause(true);
         std::this_thread::sleep_for(50ms);  // a tick already on its way lands
@@ -149,25 +140,10 @@ TEST(LiveKit, AnOutputThatGoesAwayLeavesTheClockOnTheTimerInStep)
         ASSERT_EQ(mkfifo("audio", 0600), 0);
         setenv("SDL_DISKAUDIOFILE", "audio", 1);
         std::atomic<bool> done{false};
-        // Detection opens the output once on its own before the show's open: the second of
-        // samples counts across both.
-        std::thread reader([&] {
-            long left = 44100 * 4;
-            while (left > 0) {
-                const int fd = open("audio", O_RDONLY);
-                char block[4096];
-                ssize_t got;
-                while (left > 0 && (got = read(fd, block, sizeof block)) > 0)
-                    left -= got;
-                if (left <= 0 && keepsItOpen)
-                    while (!done)
-                        std::this_thread::sleep_for(10ms);
-                close(fd);
-            }
-        });
+        std::thread reader([&] { readFifo("audio", 44100 * 4, [&] { return !keepsItOpen || done; }); });
         testing::internal::CaptureStderr();
         Kit kit;
-        ASSERT_TRUE(startKit(kit, {"disk", true}));
+        ASSERT_TRUE(startOutput(kit, {"disk", true}));
         waitForTicks(70 * 5);  // a second of sound, then up to two without it, and on
         expectInStep(kit);
         kit.close();

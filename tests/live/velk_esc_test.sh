@@ -3,15 +3,7 @@
 # with the Esc line and the status is 0. Esc is pressed as soon as the window is there, and again
 # until velk has ended, so it lands during loading or early in the first scene.
 set -u
-velk=$1
-data=$2
-work=$3
-rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-cp "$data/velk.dat" "$data/velk.s3m" . || exit 1
-"$velk" > out.txt 2> err.txt &
-pid=$!
-window=$(timeout 120 xdotool search --sync --name '^velk$' | head -n 1)
-[ -n "$window" ] || { echo "no velk window"; kill "$pid"; exit 1; }
+. "$(dirname "$0")/start_velk.sh"
 tries=0
 while kill -0 "$pid" 2> /dev/null && [ "$tries" -lt 240 ]; do
   xdotool windowfocus "$window" key Escape 2> /dev/null
