@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +32,7 @@ void noteSignal(int signal)
 
 void watch()
 {
+    pthread_setname_np(pthread_self(), "velk-signals");
     char byte;
     while (read(wakeFds[0], &byte, 1) != 1) {
     }

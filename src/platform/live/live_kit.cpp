@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <system_error>
 
 #include "platform/kit_codes.h"
@@ -265,6 +266,7 @@ void LiveSoundKit::tick()
 
 void LiveSoundKit::clockLoop()
 {
+    pthread_setname_np(pthread_self(), "velk-clock");  // for per-thread CPU figures
     std::unique_lock<std::mutex> lock(clockMutex_);
     wallStart_ = pausedAt_ = Clock::now();
     const uint64_t start = followsAudio() ? heardSamples() : 0;
