@@ -1,18 +1,27 @@
-// The live sound kit on SDL's dummy audio driver and on "No sound": its clock ticks, the status
-// follows the samples behind the ticks, and nothing ticks once it is closed.
+// The live sound kit on SDL's dummy and disk audio drivers and on "No sound": its clock ticks, the
+// status follows the samples behind the ticks, a pause holds both, an output that goes away
+// leaves them on the timer, and nothing ticks once the kit is closed.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "fixtures/fixture_song.h"
 #include "platform/live/live_kit.h"
+#include "fifo_reader.h"
+#include "start_kit.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 std::atomic<uint32_t> ticks{0};
 std::mutex tickMutex;
@@ -27,33 +36,52 @@ void waitForTicks(uint32_t count)
     tickSignal.wait(lock, [&] { return ticks.load() >= count; });
 }
 
+struct Kit : platform::LiveSoundKit {
+    Kit()
+        : LiveSoundKit([] {
+              { std::lock_guard<std::mutex> lock(tickMutex); }
+              tickSignal.notify_all();
+          })
+    {
+    }
+};
+
+// An output and "No sound" (no driver of that name starts).
+struct Output {
+    const char* driver;
+    bool sound;
+};
+constexpr Output outputs[] = {{"dummy", true}, {"no-such-driver", false}};
+
+bool startOutput(Kit& kit, const Output& output)
+{
+    ticks = 0;
+    return startKit(kit, output.driver, output.sound, tick);
+}
+
+// Rows since playback started: a row is 5,292 samples, 8.4 refreshes of 630.
+uint32_t rowsHeard(Kit& kit)
+{
+    platform::SoundKit::Status status{};
+    EXPECT_EQ(kit.status(status), platform::kitOk);
+    return status.position * 64 + status.row;
+}
+
+// The status is the row the ticks so far stand for, give or take the row being ticked into.
+void expectInStep(Kit& kit)
+{
+    const double rows = ticks.load() / 8.4;
+    const double heard = rowsHeard(kit);
+    EXPECT_NEAR(heard, rows, 1.5) << ticks.load() << " ticks";
+}
+
 TEST(LiveKit, TheClockTicksTheStatusFollowsAndCloseStopsBoth)
 {
-    struct Case {
-        const char* driver;
-        bool sound;
-    } cases[] = {{"dummy", true}, {"no-such-driver", false}};
-    for (const Case& c : cases) {
+    for (const Output& c : outputs) {
         SCOPED_TRACE(c.driver);
         FixtureDirectory directory;
-        writeFixture(fixtureSong());
-        setenv("SDL_AUDIODRIVER", c.driver, 1);
-        setenv("VELK_CLOCK", "steady", 1);  // the audio clock, whatever the load on the machine
-        ticks = 0;
-        platform::LiveSoundKit kit([] {
-            { std::lock_guard<std::mutex> lock(tickMutex); }
-            tickSignal.notify_all();
-        });
-        int output = -1;
-        bool synchronised = false;
-        kit.setDefaults();
-        ASSERT_EQ(kit.detect(output), platform::kitOk);
-        EXPECT_EQ(kit.isNoSound(output), !c.sound);
-        ASSERT_EQ(kit.measureRefresh(synchronised), platform::kitOk);
-        ASSERT_EQ(kit.initialise(), platform::kitOk);
-        ASSERT_EQ(kit.loadModule("velk.s3m"), platform::kitOk);
-        ASSERT_EQ(kit.startRefreshTimer(tick), platform::kitOk);
-        ASSERT_EQ(kit.play(), platform::kitOk);
+        Kit kit;
+        ASSERT_TRUE(startOutput(kit, c));
         platform::SoundKit::Status status{9, 9};
         ASSERT_EQ(kit.status(status), platform::kitOk);
         EXPECT_EQ(status.position, 0u);
@@ -68,8 +96,61 @@ TEST(LiveKit, TheClockTicksTheStatusFollowsAndCloseStopsBoth)
         ASSERT_EQ(kit.freeModule(), platform::kitOk);
         ASSERT_EQ(kit.close(), platform::kitOk);
         const uint32_t atClose = ticks.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(100ms);
         EXPECT_EQ(ticks.load(), atClose);
+    }
+}
+
+// A pause of half a second holds ticks and status; afterwards both go on from there, not from
+// where the pause's length would have taken them.
+TEST(LiveKit, APauseHoldsTheClockAndTheStatusAndBothGoOnInStep)
+{
+    for (const Output& c : outputs) {
+        SCOPED_TRACE(c.driver);
+        FixtureDirectory directory;
+        Kit kit;
+        ASSERT_TRUE(startOutput(kit, c));
+        waitForTicks(30);
+        kit.pause(true);
+        std::this_thread::sleep_for(50ms);  // a tick already on its way lands
+        const uint32_t held = ticks.load();
+        const uint32_t heldRows = rowsHeard(kit);
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(ticks.load(), held);
+        EXPECT_EQ(rowsHeard(kit), heldRows);
+        kit.pause(false);
+        waitForTicks(held + 1);
+        EXPECT_LT(ticks.load(), held + 20) << "the clock caught up with the pause";
+        waitForTicks(held + 70);
+        expectInStep(kit);
+        kit.close();
+    }
+}
+
+// SDL's disk driver writing into a FIFO: the reader takes a second of samples, then closes its
+// end (the driver's write fails: SDL reports the device lost) or stops reading and keeps it open
+// (the driver's write blocks: no more callbacks). Either way the show goes on, in step, and the
+// kit says so once.
+TEST(LiveKit, AnOutputThatGoesAwayLeavesTheClockOnTheTimerInStep)
+{
+    std::signal(SIGPIPE, SIG_IGN);  // as the live machine has it
+    for (const bool keepsItOpen : {false, true}) {
+        SCOPED_TRACE(keepsItOpen ? "the reader stops reading" : "the reader goes away");
+        FixtureDirectory directory;
+        ASSERT_EQ(mkfifo("audio", 0600), 0);
+        setenv("SDL_DISKAUDIOFILE", "audio", 1);
+        std::atomic<bool> done{false};
+        std::thread reader([&] { readFifo("audio", 44100 * 4, [&] { return !keepsItOpen || done; }); });
+        testing::internal::CaptureStderr();
+        Kit kit;
+        ASSERT_TRUE(startOutput(kit, {"disk", true}));
+        waitForTicks(70 * 5);  // a second of sound, then up to two without it, and on
+        expectInStep(kit);
+        kit.close();
+        done = true;
+        reader.join();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, "velk: the sound output is gone; the show goes on without sound\n");
     }
 }
 

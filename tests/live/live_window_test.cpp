@@ -1,12 +1,19 @@
 // The live back end's window, under Xvfb: what it shows is the frame buffer through the palette.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <cstdio>
+#include <cstdlib>
+#include <atomic>
+#include <chrono>
 #include <png.h>
+#include <thread>
 #include <vector>
 
 #include "fixtures/fixture_directory.h"
+#include "start_kit.h"
 #include "platform/live/live_machine.h"
+#include "platform/live/picture_scaler.h"
 #include "platform/png_writer.h"
 
 namespace {
@@ -48,39 +55,137 @@ void testPattern(std::vector<uint8_t>& pixels, std::vector<uint8_t>& palette)
     }
 }
 
-TEST(LiveWindow, ScreenshotsShowTheFrameThroughThePalette)
+// Both ways of presenting; the window's own choice under Xvfb (Mesa's llvmpipe) is the surface.
+TEST(LiveWindow, ScreenshotsShowTheFrameThroughThePaletteWhicheverWayItPresents)
 {
-    FixtureDirectory directory;  // the screenshots land here
-    std::vector<uint8_t> pixels, palette;
-    testPattern(pixels, palette);
+    struct Case {
+        const char* forced;
+        const char* presentation;
+    } cases[] = {{"", "surface"}, {"renderer", "renderer"}, {"surface", "surface"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forced);
+        setenv("VELK_PRESENT", c.forced, 1);
+        FixtureDirectory directory;  // the screenshots land here
+        std::vector<uint8_t> pixels, palette;
+        testPattern(pixels, palette);
 
-    platform::LiveMachine machine;
-    machine.graphicsMode(true);
-    machine.present(pixels.data(), palette.data());
-    const auto paths = machine.saveScreenshot();
-    ASSERT_EQ(paths.size(), 2u);
+        platform::LiveMachine machine;
+        machine.graphicsMode(true);
+        EXPECT_STREQ(machine.presentation(), c.presentation);
+        machine.present(pixels.data(), palette.data());
+        const auto paths = machine.saveScreenshot();
+        ASSERT_EQ(paths.size(), 2u);
 
-    const Image raw = readPng(paths[0]);
-    ASSERT_EQ(raw.width, 320);
-    ASSERT_EQ(raw.height, 200);
-    for (int i = 0; i < 320 * 200; ++i)
-        for (int k = 0; k < 3; ++k)
-            ASSERT_EQ(raw.rgb[3 * i + k], platform::widen(palette[3 * pixels[i] + k])) << i;
-
-    // The enlargement is the window's picture: 4:3, every block's middle in the block's colour.
-    const Image shown = readPng(paths[1]);
-    ASSERT_GT(shown.width, 320);
-    EXPECT_NEAR(shown.width * 3, shown.height * 4, 4);
-    for (int by = 0; by < 25; ++by)
-        for (int bx = 0; bx < 40; ++bx) {
-            const int sx = (bx * 8 + 4) * shown.width / 320;
-            const int sy = (by * 8 + 4) * shown.height / 200;
-            const uint8_t index = pixels[(by * 8 + 4) * 320 + bx * 8 + 4];
+        const Image raw = readPng(paths[0]);
+        ASSERT_EQ(raw.width, 320);
+        ASSERT_EQ(raw.height, 200);
+        for (int i = 0; i < 320 * 200; ++i)
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ(shown.rgb[3 * (sy * shown.width + sx) + k], platform::widen(palette[3 * index + k]))
-                    << "block " << bx << "," << by;
+                ASSERT_EQ(raw.rgb[3 * i + k], platform::widen(palette[3 * pixels[i] + k])) << i;
+
+        // The enlargement is the window's picture: 4:3, every block's middle in the block's colour.
+        const Image shown = readPng(paths[1]);
+        ASSERT_GT(shown.width, 320);
+        EXPECT_NEAR(shown.width * 3, shown.height * 4, 4);
+        for (int by = 0; by < 25; ++by)
+            for (int bx = 0; bx < 40; ++bx) {
+                const int sx = (bx * 8 + 4) * shown.width / 320;
+                const int sy = (by * 8 + 4) * shown.height / 200;
+                const uint8_t index = pixels[(by * 8 + 4) * 320 + bx * 8 + 4];
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(shown.rgb[3 * (sy * shown.width + sx) + k], platform::widen(palette[3 * index + k]))
+                        << "block " << bx << "," << by;
+            }
+        machine.graphicsMode(false);
+    }
+    unsetenv("VELK_PRESENT");
+}
+
+// The size asked for, or the whole screen (Xvfb's 1024x768) with the pointer hidden. The window
+// takes its size from the X server a moment after it opens: a few presents let it settle.
+TEST(LiveWindow, TheWindowTakesTheSizeAndFullscreenAskedFor)
+{
+    struct Case {
+        platform::LiveWindowOptions options;
+        int width, height;
+        int cursor;
+    } cases[] = {
+        {{false, 640, 480}, 640, 480, SDL_ENABLE},
+        {{false, 800, 480}, 640, 480, SDL_ENABLE},
+        {{true, 0, 0}, 1024, 768, SDL_DISABLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        FixtureDirectory directory;
+        std::vector<uint8_t> pixels, palette;
+        testPattern(pixels, palette);
+        platform::LiveMachine machine(c.options);
+        machine.graphicsMode(true);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.cursor);
+        Image shown;
+        for (int attempt = 0; attempt < 50 && (shown.width != c.width || shown.height != c.height); ++attempt) {
+            pixels[0] ^= 1;
+            machine.present(pixels.data(), palette.data());
+            const auto paths = machine.saveScreenshot();
+            ASSERT_EQ(paths.size(), 2u);
+            shown = readPng(paths[1]);
+            SDL_Delay(20);
         }
-    machine.graphicsMode(false);
+        EXPECT_EQ(shown.width, c.width);
+        EXPECT_EQ(shown.height, c.height);
+        machine.graphicsMode(false);
+    }
+}
+
+std::atomic<uint32_t> refreshes{0};
+void countRefresh() { refreshes.fetch_add(1); }
+
+void press(SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+// Pause or P holds the clock while the show plays; keys pressed meanwhile never reach the show;
+// the same key again lets the clock go on; Esc ends the pause and reaches the show.
+TEST(LiveWindow, PauseHoldsTheClockKeepsKeysFromTheShowAndEscStillEndsIt)
+{
+    for (const SDL_Keycode key : {SDLK_PAUSE, SDLK_p}) {
+        SCOPED_TRACE(key);
+        FixtureDirectory directory;
+        platform::LiveMachine machine;
+        machine.graphicsMode(true);
+        platform::SoundKit& kit = machine.soundKit();
+        ASSERT_TRUE(startKit(kit, "dummy", true, countRefresh));
+        machine.waitRefresh(refreshes, refreshes.load());
+
+        press(key);
+        press(SDLK_a);
+        EXPECT_FALSE(machine.keyWaiting());
+        EXPECT_TRUE(machine.paused());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a refresh on its way lands
+        const uint32_t held = refreshes.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(refreshes.load(), held);
+
+        press(key);
+        machine.waitRefresh(refreshes, held);
+        EXPECT_FALSE(machine.paused());
+        EXPECT_FALSE(machine.keyWaiting());
+
+        press(key);
+        EXPECT_FALSE(machine.keyWaiting());
+        EXPECT_TRUE(machine.paused());
+        press(SDLK_ESCAPE);
+        ASSERT_TRUE(machine.keyWaiting());
+        EXPECT_EQ(machine.readKey(), 27);
+        EXPECT_FALSE(machine.paused());
+        machine.waitRefresh(refreshes, refreshes.load());
+        kit.close();
+        machine.graphicsMode(false);
+    }
 }
 
 TEST(LiveWindow, PictureKeepsFourToThreeInAnyWindow)

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "fixtures/expected_texts.h"
 #include "fixtures/fixture_song.h"
+#include "fifo_reader.h"
 
 namespace {
 
@@ -132,6 +134,18 @@ public:
 
     void signal(int number) { kill(pid_, number); }
 
+    // Whether velk ended by a signal's default action rather than by exiting.
+    bool killed() const { return killed_; }
+
+    // Collects output until text has appeared on standard error; false if velk ends first.
+    bool waitForError(const std::string& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (err.find(text) == std::string::npos && std::chrono::steady_clock::now() < end && collect(100)) {
+        }
+        return err.find(text) != std::string::npos;
+    }
+
     int finish()
     {
         const auto end = std::chrono::steady_clock::now() + patience;
@@ -162,6 +176,7 @@ private:
         if (waitpid(pid_, &raw, WNOHANG) != pid_)
             return false;
         status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        killed_ = WIFSIGNALED(raw);
         return true;
     }
 
@@ -188,6 +203,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1, err_ = -1, terminal_ = -1;
     int status_ = -1;
+    bool killed_ = false;
     struct termios modesBefore_ = {};
 };
 
@@ -254,15 +270,59 @@ TEST(VelkSound, TheDialogueOnATerminalCancelsWithEscAndLeavesTheTerminalAsItWas)
     EXPECT_EQ(velk.out.substr(velk.out.size() - std::string(screenGivenBack).size()), screenGivenBack);
 }
 
+constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 TEST(VelkSound, ASignalDuringTheDialogueStillLeavesTheTerminalAsItWas)
 {
+    for (const int number : endSignals) {
+        SCOPED_TRACE(number);
+        FixtureDirectory directory;
+        Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
+        ASSERT_TRUE(velk.waitForOutput(dialogueTitle));
+        velk.signal(number);
+        EXPECT_EQ(velk.finish(), 128 + number);
+        EXPECT_FALSE(velk.killed());
+        EXPECT_TRUE(velk.terminalRestored());
+        EXPECT_NE(velk.out.find(screenGivenBack), std::string::npos);
+    }
+}
+
+// Ctrl+C, SIGTERM or SIGHUP while the show runs: velk lets go of the window and the audio and
+// exits with status 128 + the signal's number, nothing on standard error, the terminal as it was.
+TEST(VelkSound, ASignalDuringTheShowEndsItCleanlyWithItsStatus)
+{
+    for (const int number : endSignals) {
+        SCOPED_TRACE(number);
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        Velk velk({{}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
+        velk.pressInWindow("shift");
+        std::this_thread::sleep_for(1s);  // loading or the show: either ends the same way
+        velk.signal(number);
+        EXPECT_EQ(velk.finish(), 128 + number);
+        EXPECT_FALSE(velk.killed());
+        EXPECT_EQ(velk.err, "");
+        EXPECT_TRUE(velk.terminalRestored());
+    }
+}
+
+// SDL's disk driver writing into a FIFO whose reader goes away after two seconds of samples: the
+// driver's next write fails (no SIGPIPE kills velk), one line says so, and the show goes on on
+// the timer: it still reads Esc in its scenes, which only happens between refreshes.
+TEST(VelkSound, AnOutputThatGoesAwayLeavesTheShowGoingOnWithOneLine)
+{
     FixtureDirectory directory;
-    Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
-    ASSERT_TRUE(velk.waitForOutput(dialogueTitle));
-    velk.signal(SIGTERM);
-    EXPECT_EQ(velk.finish(), 128 + SIGTERM);
-    EXPECT_TRUE(velk.terminalRestored());
-    EXPECT_NE(velk.out.find(screenGivenBack), std::string::npos);
+    writeFixture(fixtureSong());
+    ASSERT_EQ(mkfifo("audio", 0600), 0);
+    std::thread reader([] { readFifo("audio", 2 * 44100 * 4, [] { return true; }); });
+    Velk velk({{}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=audio", "VELK_CLOCK=steady"}});
+    const char* const lost = "velk: the sound output is gone; the show goes on without sound\n";
+    EXPECT_TRUE(velk.waitForError(lost)) << velk.err;
+    reader.join();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(velk.endShow(), 0);
+    EXPECT_EQ(velk.err, lost);
+    EXPECT_EQ(velk.out.rfind("                  E S C   EXIT    ", 0), 0u) << velk.out;
 }
 
 TEST(VelkSound, TheDialogueConfirmsWithEnterAndTheShowPlays)

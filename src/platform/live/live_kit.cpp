@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
 #include <system_error>
 
 #include "platform/kit_codes.h"
@@ -111,30 +115,58 @@ int LiveSoundKit::initialise()
 int LiveSoundKit::startRefreshTimer(void (*tick)())
 {
     tick_ = tick;
+    {
+        std::lock_guard<std::mutex> anchor(anchorMutex_);
+        lastCallback_ = Clock::now();
+    }
     running_ = true;
     try {
-        if (device_ && synchronised_)
-            clock_ = std::thread(&LiveSoundKit::audioClockLoop, this);
-        else
-            clock_ = std::thread(&LiveSoundKit::timerClockLoop, this);
+        clock_ = std::thread(&LiveSoundKit::clockLoop, this);
     } catch (const std::system_error&) {
         running_ = false;
         return kitOutOfResources;
     }
-    if (device_)
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    if (device_ && !paused_)
         SDL_PauseAudioDevice(device_, 0);
     return kitOk;
 }
 
+void LiveSoundKit::pause(bool on)
+{
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    if (on == paused_)
+        return;
+    paused_ = on;
+    const auto now = Clock::now();
+    if (on)
+        pausedAt_ = now;
+    else
+        wallStart_ += now - pausedAt_;
+    {
+        std::lock_guard<std::mutex> anchor(anchorMutex_);
+        lastCallback_ = now;  // the output gets its time to come back
+    }
+    if (device_ && !lost_ && running_)
+        SDL_PauseAudioDevice(device_, on ? 1 : 0);
+    clockWake_.notify_all();
+}
+
 int LiveSoundKit::close()
 {
-    running_ = false;
+    {
+        std::lock_guard<std::mutex> lock(clockMutex_);
+        running_ = false;
+        clockWake_.notify_all();
+    }
     if (clock_.joinable())
         clock_.join();
-    if (device_)
+    // Closing waits for the driver's thread, which a stuck driver never lets go: leave it to
+    // the end of the process.
+    if (device_ && !stalled_)
         SDL_CloseAudioDevice(device_);
     device_ = 0;
-    if (audioStarted_)
+    if (audioStarted_ && !stalled_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioStarted_ = false;
     return kitOk;
@@ -143,6 +175,10 @@ int LiveSoundKit::close()
 void LiveSoundKit::audioCallback(void* user, uint8_t* stream, int bytes)
 {
     auto* kit = static_cast<LiveSoundKit*>(user);
+    if (kit->lost_) {  // a stuck driver come back: the clock thread mixes now
+        std::memset(stream, 0, static_cast<size_t>(bytes));
+        return;
+    }
     const auto now = Clock::now();
     const size_t frames = static_cast<size_t>(bytes) / 4;
     const auto first = static_cast<int64_t>(kit->player_.mixed());
@@ -153,19 +189,60 @@ void LiveSoundKit::audioCallback(void* user, uint8_t* stream, int bytes)
     kit->anchorSample_ = first - kit->latency_;
     kit->anchorTime_ = now;
     kit->anchorLimit_ = first + static_cast<int64_t>(frames) - kit->latency_;
+    kit->lastCallback_ = now;
 }
 
 uint64_t LiveSoundKit::heardSamples()
 {
-    if (!device_)
-        return player_.mixed();
     std::lock_guard<std::mutex> lock(anchorMutex_);
-    if (!anchored_)
+    if (!device_ || lost_ || !anchored_)
         return heard_;
     const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - anchorTime_);
     const int64_t estimate = std::min(anchorSample_ + since.count() * rate_ / 1'000'000, anchorLimit_);
     heard_ = std::max<int64_t>(static_cast<int64_t>(heard_), estimate);
     return heard_;
+}
+
+// Samples of the 70 Hz timer; call with clockMutex_ held.
+uint64_t LiveSoundKit::wallSamples()
+{
+    const auto since = (paused_ ? pausedAt_ : Clock::now()) - wallStart_;
+    return wallBase_ + std::chrono::duration_cast<std::chrono::microseconds>(since).count() * rate_ / 1'000'000;
+}
+
+// Goes over to the timer when the output is gone: reported lost by its driver, or silent for
+// longer than any driver lets a buffer wait. Call with clockMutex_ held, not paused.
+void LiveSoundKit::watchDevice()
+{
+    if (!device_ || lost_)
+        return;
+    const bool gone = SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    const uint64_t heard = heardSamples();
+    {
+        std::lock_guard<std::mutex> lock(anchorMutex_);
+        stalled_ = !gone && Clock::now() - lastCallback_ > std::chrono::seconds(2);
+    }
+    if (!gone && !stalled_)
+        return;
+    if (followsAudio()) {
+        wallBase_ = heard;
+        wallStart_ = Clock::now();
+    }
+    lost_ = true;
+    std::fputs("velk: the sound output is gone; the show goes on without sound\n", stderr);
+}
+
+// Without an output the song still moves on: mixed up to what counts as heard, and dropped.
+void LiveSoundKit::keepMixed(uint64_t heard)
+{
+    const uint64_t mixed = player_.mixed();
+    if (mixed < heard) {
+        const size_t frames = heard - mixed;
+        unheardMix_.resize(2 * frames);
+        player_.mix(unheardMix_.data(), frames);
+    }
+    std::lock_guard<std::mutex> lock(anchorMutex_);
+    heard_ = std::max(heard_, heard);
 }
 
 void LiveSoundKit::tick()
@@ -174,38 +251,33 @@ void LiveSoundKit::tick()
     afterTick_();
 }
 
-void LiveSoundKit::audioClockLoop()
+void LiveSoundKit::clockLoop()
 {
-    const uint64_t start = heardSamples();
+    pthread_setname_np(pthread_self(), "velk-clock");  // for per-thread CPU figures
+    std::unique_lock<std::mutex> lock(clockMutex_);
+    wallStart_ = pausedAt_ = Clock::now();
+    const uint64_t start = followsAudio() ? heardSamples() : 0;
     for (uint64_t k = 1; running_;) {
+        if (paused_) {
+            clockWake_.wait(lock, [this] { return !paused_ || !running_; });
+            continue;
+        }
+        watchDevice();
         const uint64_t due = start + refreshEnd(k, rate_);
-        const uint64_t heard = heardSamples();
-        if (heard >= due) {
+        const uint64_t reached = followsAudio() ? heardSamples() : wallSamples();
+        if (reached >= due) {
+            if (!device_ || lost_)
+                keepMixed(due);
+            lock.unlock();
             tick();
+            lock.lock();
             ++k;
             continue;
         }
-        // Sleep until the estimate reaches the refresh; at least 1 ms, so that a late callback
-        // is waited for without spinning.
-        const auto wait = std::chrono::microseconds((due - heard) * 1'000'000 / rate_);
-        std::this_thread::sleep_for(std::clamp(wait, std::chrono::microseconds(1000), period_));
-    }
-}
-
-void LiveSoundKit::timerClockLoop()
-{
-    const Clock::time_point start = Clock::now();
-    for (uint64_t k = 1; running_; ++k) {
-        std::this_thread::sleep_until(start + std::chrono::nanoseconds(k * 1'000'000'000 / refreshRate));
-        if (!running_)
-            break;
-        if (!device_) {
-            // Without an output the song still moves on, one refresh of samples per tick.
-            const size_t frames = refreshEnd(k, rate_) - refreshEnd(k - 1, rate_);
-            silentMix_.resize(2 * frames);
-            player_.mix(silentMix_.data(), frames);
-        }
-        tick();
+        // Sleep until the refresh is reached; at least 1 ms, so that a late callback is waited
+        // for without spinning.
+        const auto wait = std::chrono::microseconds((due - reached) * 1'000'000 / rate_);
+        clockWake_.wait_for(lock, std::clamp(wait, std::chrono::microseconds(1000), period_));
     }
 }
 

@@ -1,11 +1,15 @@
 // The live sound kit: the shared module player mixed in SDL2's audio callback. While sound plays
 // the refresh clock follows the samples actually played (70 refreshes per second of them), so
 // pictures and music share one time base; with "No sound", or when the clock was found unsteady,
-// a monotonic 70 Hz timer drives it. The clock runs on a thread of its own.
+// a monotonic 70 Hz timer drives it. The clock runs on a thread of its own. A pause holds the
+// clock and the sound together. An output that goes away during the show (its driver reports it
+// lost, or it takes no samples for two seconds) leaves the show on the 70 Hz timer, in step,
+// with one line on standard error.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -33,6 +37,10 @@ public:
     int startRefreshTimer(void (*tick)()) override;
     int close() override;
 
+    // Holds the clock and the sound (true) or lets them go on from where they stood (false).
+    // Called from the machine's thread, at any time from set-up to close.
+    void pause(bool on);
+
 protected:
     uint64_t heardSamples() override;
 
@@ -40,8 +48,11 @@ private:
     using Clock = std::chrono::steady_clock;
 
     static void audioCallback(void* kit, uint8_t* stream, int bytes);
-    void audioClockLoop();
-    void timerClockLoop();
+    void clockLoop();
+    bool followsAudio() const { return device_ && synchronised_ && !lost_; }
+    uint64_t wallSamples();
+    void watchDevice();
+    void keepMixed(uint64_t heard);
     void tick();
 
     std::function<void()> afterTick_;
@@ -56,20 +67,32 @@ private:
     // Samples between the end of what the callback hands over and what is heard: the device's
     // own buffer for a sound card, none for SDL's dummy and disk outputs.
     int64_t latency_ = 0;
+    std::atomic<bool> lost_{false};  // the output went away; the clock thread mixes from then on
+    bool stalled_ = false;           // ...and its driver may be stuck: it is not closed
 
     // Where the heard position stood when the last callback ran, and how far it can get before
-    // the next one.
+    // the next one; heard_ is the status's position, the clock thread's once no output plays.
     std::mutex anchorMutex_;
     bool anchored_ = false;
     int64_t anchorSample_ = 0;
     Clock::time_point anchorTime_;
     int64_t anchorLimit_ = 0;
     uint64_t heard_ = 0;
+    Clock::time_point lastCallback_;  // or when the output was last told to play
+
+    // The clock thread's state: the pause, and the 70 Hz timer's samples (wallBase_ at
+    // wallStart_, standing still from pausedAt_ while paused).
+    std::mutex clockMutex_;
+    std::condition_variable clockWake_;
+    bool paused_ = false;
+    Clock::time_point pausedAt_;
+    Clock::time_point wallStart_;
+    uint64_t wallBase_ = 0;
 
     void (*tick_)() = nullptr;
     std::atomic<bool> running_{false};
     std::thread clock_;
-    std::vector<int16_t> silentMix_;  // "No sound": the timer's refresh of samples, mixed and dropped
+    std::vector<int16_t> unheardMix_;  // without an output: the song mixed and dropped
 };
 
 }  // namespace platform

@@ -1,20 +1,18 @@
 #include "platform/live/live_machine.h"
 
 #include <SDL.h>
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
-#include "platform/live/window_icon.h"
+#include "platform/live/end_signals.h"
+#include "platform/live/picture_scaler.h"
 #include "platform/png_writer.h"
 
 namespace platform {
 
 namespace {
-
-constexpr int pictureWidth = 320;
-constexpr int pictureHeight = 200;
 
 // DOS scan codes of the keys that arrive as extended keys (0, then the code).
 int extendedCode(SDL_Keycode key)
@@ -45,99 +43,48 @@ bool fileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// The largest whole multiple of 320x240 that fits the desktop, leaving room for a title bar.
-void initialWindowSize(int& width, int& height)
-{
-    SDL_Rect usable{0, 0, 640, 480};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    const int scale = std::max(1, std::min(usable.w / 320, (usable.h - 48) / 240));
-    width = 320 * scale;
-    height = 240 * scale;
-}
-
 }  // namespace
 
-void expandFrame(const uint8_t* pixels, const uint8_t* palette, uint32_t* argb, int pitch)
+LiveMachine::LiveMachine(LiveWindowOptions window)
+    : windowOptions_(window), kit_([this] {
+          { std::lock_guard<std::mutex> lock(tickMutex_); }
+          tickSignal_.notify_all();
+      })
 {
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = 0xFF000000u | widen(palette[3 * i]) << 16 | widen(palette[3 * i + 1]) << 8 |
-                     widen(palette[3 * i + 2]);
-    for (int y = 0; y < pictureHeight; ++y) {
-        const uint8_t* in = pixels + y * pictureWidth;
-        uint32_t* out = argb + y * pitch;
-        for (int x = 0; x < pictureWidth; ++x)
-            out[x] = colours[in[x]];
-    }
-}
-
-PictureRect pictureRect(int outputWidth, int outputHeight)
-{
-    // 4:3, the shape of the monitor the 320x200 mode filled.
-    int w = outputWidth;
-    int h = outputWidth * 3 / 4;
-    if (h > outputHeight) {
-        h = outputHeight;
-        w = outputHeight * 4 / 3;
-    }
-    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
-}
-
-LiveMachine::LiveMachine() : kit_([this] {
-    { std::lock_guard<std::mutex> lock(tickMutex_); }
-    tickSignal_.notify_all();
-})
-{
+    catchEndSignals();
+    onEndSignal([this] {
+        { std::lock_guard<std::mutex> lock(tickMutex_); }
+        tickSignal_.notify_all();
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    });
 }
 
 LiveMachine::~LiveMachine()
 {
+    onEndSignal(nullptr);
     kit_.close();
-    graphicsMode(false);
+    window_.reset();
+}
+
+void LiveMachine::endBySignal()
+{
+    onEndSignal(nullptr);
+    kit_.close();
+    window_.reset();
+    std::exit(128 + endSignal());
 }
 
 void LiveMachine::graphicsMode(bool on)
 {
     if (!on) {
-        if (!window_)
-            return;
-        if (enlarged_)
-            SDL_DestroyTexture(enlarged_);
-        SDL_DestroyTexture(picture_);
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroyWindow(window_);
-        enlarged_ = picture_ = nullptr;
-        enlargedWidth_ = enlargedHeight_ = 0;
-        renderer_ = nullptr;
-        window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window_.reset();
         return;
     }
     if (window_)
         return;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "velk: cannot open the display: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    int width = 0;
-    int height = 0;
-    initialWindowSize(width, height);
-    window_ = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) {
-        setWindowIcon(window_);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    }
-    if (!renderer_ && window_)
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_)
-        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     pictureWidth, pictureHeight);
-    if (!picture_) {
-        std::fprintf(stderr, "velk: cannot open a window: %s\n", SDL_GetError());
-        std::exit(1);
-    }
-    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    window_ = std::make_unique<LiveWindow>(windowOptions_);
     std::memset(shownPixels_, 0, sizeof shownPixels_);
     pictureShown_ = false;
 }
@@ -145,7 +92,7 @@ void LiveMachine::graphicsMode(bool on)
 void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
 {
     pumpEvents();
-    if (!picture_)
+    if (!window_)
         return;
     // A picture the window already shows costs nothing more (waits for the song, held frames).
     if (pictureShown_ && std::memcmp(shownPixels_, pixels, sizeof shownPixels_) == 0 &&
@@ -154,104 +101,67 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
     pictureShown_ = true;
     std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
     std::memcpy(shownPalette_, palette, sizeof shownPalette_);
-    void* target = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(picture_, nullptr, &target, &pitch) != 0)
-        return;
-    expandFrame(pixels, palette, static_cast<uint32_t*>(target), pitch / 4);
-    SDL_UnlockTexture(picture_);
-    drawPicture();
-    SDL_RenderPresent(renderer_);
+    window_->show(pixels, palette, false);
 }
 
-// Nearest neighbour up to the next whole multiple of 320x200 that covers the picture's place in
-// the window, then linear down to it: sharp pixels without uneven rows and columns.
-void LiveMachine::drawPicture()
+void LiveMachine::showAgain()
 {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const PictureRect place = pictureRect(outputWidth, outputHeight);
-    const SDL_Rect dest{place.x, place.y, place.w, place.h};
-    const int w = pictureWidth * std::max(1, (place.w + pictureWidth - 1) / pictureWidth);
-    const int h = pictureHeight * std::max(1, (place.h + pictureHeight - 1) / pictureHeight);
-    if ((w != enlargedWidth_ || h != enlargedHeight_) && SDL_RenderTargetSupported(renderer_)) {
-        if (enlarged_)
-            SDL_DestroyTexture(enlarged_);
-        enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (enlarged_)
-            SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
-        enlargedWidth_ = w;
-        enlargedHeight_ = h;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (enlarged_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
-        SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, enlarged_, nullptr, &dest);
-    } else {
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, picture_, nullptr, &dest);
-    }
+    if (window_)
+        window_->show(shownPixels_, shownPalette_, true);
 }
 
 void LiveMachine::pumpEvents()
 {
+    if (endSignal())
+        endBySignal();
     if (!window_)
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
+            setPaused(false);
             keys_.push_back(27);  // closing the window ends the show like Esc
-            continue;
-        }
-        if (event.type == SDL_WINDOWEVENT && picture_ &&
-            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-            drawPicture();
-            SDL_RenderPresent(renderer_);
-            continue;
-        }
-        if (event.type != SDL_KEYDOWN)
-            continue;
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        } else if (key == SDLK_F12) {
-            if (saveScreenshot().empty())
-                std::fprintf(stderr, "velk: cannot write a screenshot here\n");
-        } else if (const int code = extendedCode(key); code >= 0) {
-            keys_.push_back(0);
-            keys_.push_back(static_cast<uint8_t>(code));
-        } else if (key >= 0 && key < 128) {
-            keys_.push_back(static_cast<uint8_t>(key));
+        } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            showAgain();
+        } else if (event.type == SDL_KEYDOWN) {
+            handleKey(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
         }
     }
 }
 
-std::vector<uint8_t> LiveMachine::readWindowPicture(int& width, int& height)
+void LiveMachine::handleKey(int key, uint16_t modifiers, bool repeat)
 {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const PictureRect place = pictureRect(outputWidth, outputHeight);
-    const SDL_Rect area{place.x, place.y, place.w, place.h};
-    // Read what the window shows now: draw the last picture again, since the back buffer is
-    // undefined after a present.
-    drawPicture();
-    std::vector<uint8_t> rgb(static_cast<size_t>(place.w) * place.h * 3);
-    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGB24, rgb.data(), place.w * 3) != 0)
-        return {};
-    SDL_RenderPresent(renderer_);
-    width = place.w;
-    height = place.h;
-    return rgb;
+    if (key == SDLK_RETURN && (modifiers & KMOD_ALT)) {
+        window_->toggleFullscreen();
+    } else if (key == SDLK_F12) {
+        if (saveScreenshot().empty())
+            std::fprintf(stderr, "velk: cannot write a screenshot here\n");
+    } else if (key == SDLK_PAUSE || key == SDLK_p) {
+        if (!repeat)
+            setPaused(!paused_);
+    } else if (key == SDLK_ESCAPE) {
+        setPaused(false);
+        keys_.push_back(27);
+    } else if (paused_) {
+        // The show does not see keys pressed while it stands still.
+    } else if (const int code = extendedCode(key); code >= 0) {
+        keys_.push_back(0);
+        keys_.push_back(static_cast<uint8_t>(code));
+    } else if (key >= 0 && key < 128) {
+        keys_.push_back(static_cast<uint8_t>(key));
+    }
+}
+
+void LiveMachine::setPaused(bool on)
+{
+    paused_ = on;
+    kit_.pause(on);
 }
 
 std::vector<std::string> LiveMachine::saveScreenshot()
 {
-    if (!renderer_)
+    if (!window_)
         return {};
     std::string base;
     do {
@@ -262,7 +172,7 @@ std::vector<std::string> LiveMachine::saveScreenshot()
     const std::vector<std::string> paths{base + ".png", base + "-4x3.png"};
     int width = 0;
     int height = 0;
-    const std::vector<uint8_t> enlarged = readWindowPicture(width, height);
+    const std::vector<uint8_t> enlarged = window_->readPicture(width, height);
     if (!writeIndexedPng(paths[0], pictureWidth, pictureHeight, shownPixels_, shownPalette_) ||
         enlarged.empty() || !writeRgbPng(paths[1], width, height, enlarged.data()))
         return {};
@@ -278,7 +188,7 @@ bool LiveMachine::keyWaiting()
 uint8_t LiveMachine::readKey()
 {
     while (!keyWaiting())
-        SDL_WaitEventTimeout(nullptr, 10);
+        SDL_WaitEventTimeout(nullptr, 100);
     const uint8_t code = keys_.front();
     keys_.pop_front();
     return code;
@@ -286,8 +196,22 @@ uint8_t LiveMachine::readKey()
 
 void LiveMachine::waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen)
 {
-    std::unique_lock<std::mutex> lock(tickMutex_);
-    tickSignal_.wait(lock, [&] { return count.load() != seen; });
+    for (;;) {
+        // Paused, the clock stands still: only the window's events (the key that ends the
+        // pause, a redraw) can move things on.
+        while (paused_) {
+            SDL_WaitEventTimeout(nullptr, 1000);
+            pumpEvents();
+        }
+        {
+            std::unique_lock<std::mutex> lock(tickMutex_);
+            tickSignal_.wait(lock, [&] { return count.load() != seen || endSignal(); });
+        }
+        if (endSignal())
+            endBySignal();
+        if (count.load() != seen)
+            return;
+    }
 }
 
 }  // namespace platform

@@ -1,35 +1,30 @@
-// The live back end: an SDL2 window showing the frame buffer at 4:3, sharp at any size, keys from
-// it, and the live sound kit. Alt+Enter toggles fullscreen; F12 saves screenshots.
+// The live back end: velk's window (the frame buffer at 4:3, sharp at any size), keys from it,
+// and the live sound kit. Alt+Enter toggles fullscreen; F12 saves screenshots; Pause or P holds
+// picture and music together until pressed again (Esc still ends the show, and the pause).
+// Ctrl+C, SIGTERM and SIGHUP close the window, stop the audio and end the process with status
+// 128 + the signal's number.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/live/live_kit.h"
+#include "platform/live/live_window.h"
 #include "platform/platform.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace platform {
 
-// 320x200 palette indices to 0xAARRGGBB, rows pitch pixels apart.
-void expandFrame(const uint8_t* pixels, const uint8_t* palette, uint32_t* argb, int pitch);
-
-// Where the 4:3 picture lies in an output of the given size: centred, as large as fits.
-struct PictureRect {
-    int x, y, w, h;
-};
-PictureRect pictureRect(int outputWidth, int outputHeight);
+// The window velk opens: 0x0 is the largest whole multiple of 320x240 that fits the desktop.
+struct LiveWindowOptions { bool fullscreen = false; int width = 0; int height = 0; };
 
 class LiveMachine : public Machine {
 public:
-    LiveMachine();
+    explicit LiveMachine(LiveWindowOptions window = {});
     ~LiveMachine() override;
 
     void graphicsMode(bool on) override;
@@ -42,19 +37,21 @@ public:
     // Writes velk-shot-NNN.png (the 320x200 picture) and velk-shot-NNN-4x3.png (the picture as the
     // window shows it) into the current directory; returns their names, or none on failure.
     std::vector<std::string> saveScreenshot();
+    // "renderer" or "surface" while the window is open (see live_window.h), else "none".
+    const char* presentation() const { return window_ ? window_->presentation() : "none"; }
+    bool paused() const { return paused_; }
 
 private:
     void pumpEvents();
-    void drawPicture();
-    std::vector<uint8_t> readWindowPicture(int& width, int& height);
+    void handleKey(int key, uint16_t modifiers, bool repeat);
+    void setPaused(bool on);
+    void showAgain();
+    [[noreturn]] void endBySignal();
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* picture_ = nullptr;   // 320x200, scaled by nearest neighbour
-    SDL_Texture* enlarged_ = nullptr;  // whole multiples of 320x200, scaled linearly to the window
-    int enlargedWidth_ = 0;
-    int enlargedHeight_ = 0;
+    LiveWindowOptions windowOptions_;
+    std::unique_ptr<LiveWindow> window_;
     std::deque<uint8_t> keys_;
+    bool paused_ = false;
     bool pictureShown_ = false;  // the window shows shownPixels_ through shownPalette_
     uint8_t shownPixels_[320 * 200] = {};
     uint8_t shownPalette_[768] = {};

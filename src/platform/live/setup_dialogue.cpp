@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -29,6 +30,8 @@ volatile std::sig_atomic_t terminalTaken = 0;
 constexpr char takeScreen[] = "\033[?1049h\033[?25l";  // alternate screen, cursor hidden
 constexpr char giveScreen[] = "\033[?25h\033[?1049l";
 constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction savedActions[std::size(handledSignals)];  // the show's own, given back after
+bool handlersTaken = false;
 
 void restoreTerminal()
 {
@@ -40,11 +43,12 @@ void restoreTerminal()
     tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
 }
 
-void restoreAndResignal(int signal)
+// Nothing but the terminal is held while the dialogue runs (no window, no audio yet): the end
+// a signal asks for is the terminal put back and the status the show gives for it.
+void restoreAndEnd(int signal)
 {
     restoreTerminal();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    _exit(128 + signal);
 }
 
 bool takeTerminal()
@@ -60,8 +64,12 @@ bool takeTerminal()
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // a stopped process would leave the terminal raw
-    for (int signal : handledSignals)
-        std::signal(signal, restoreAndResignal);
+    struct sigaction action = {};
+    action.sa_handler = restoreAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(handledSignals); ++i)
+        sigaction(handledSignals[i], &action, &savedActions[i]);
+    handlersTaken = true;
     terminalTaken = 1;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0)
         return false;
@@ -73,8 +81,11 @@ void releaseTerminal()
 {
     std::fflush(stdout);
     restoreTerminal();
-    for (int signal : handledSignals)
-        std::signal(signal, SIG_DFL);
+    if (!handlersTaken)
+        return;
+    handlersTaken = false;
+    for (size_t i = 0; i < std::size(handledSignals); ++i)
+        sigaction(handledSignals[i], &savedActions[i], nullptr);
 }
 
 bool inputWithin(int milliseconds)

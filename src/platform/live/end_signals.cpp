@@ -1,0 +1,80 @@
+#include "platform/live/end_signals.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// How long the main thread has to let go of the window and the audio.
+constexpr auto grace = std::chrono::seconds(5);
+
+volatile std::sig_atomic_t caught = 0;
+int wakeFds[2] = {-1, -1};
+std::mutex wakeMutex;
+std::function<void()> wakeOwner;
+
+void noteSignal(int signal)
+{
+    if (caught == 0)
+        caught = signal;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeFds[1], &byte, 1);
+}
+
+void watch()
+{
+    pthread_setname_np(pthread_self(), "velk-signals");
+    char byte;
+    while (read(wakeFds[0], &byte, 1) != 1) {
+    }
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        if (!wakeOwner)
+            _exit(128 + caught);
+        wakeOwner();
+    }
+    std::this_thread::sleep_for(grace);
+    _exit(128 + caught);
+}
+
+}  // namespace
+
+void catchEndSignals()
+{
+    [[maybe_unused]] static const bool installed = [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (pipe(wakeFds) != 0)
+            return false;
+        try {
+            std::thread(watch).detach();
+        } catch (const std::system_error&) {
+            return false;  // no watcher: the signals keep their default, abrupt end
+        }
+        struct sigaction action = {};
+        action.sa_handler = noteSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (int signal : endSignals)
+            sigaction(signal, &action, nullptr);
+        return true;
+    }();
+}
+
+int endSignal() { return caught; }
+
+void onEndSignal(std::function<void()> wake)
+{
+    std::lock_guard<std::mutex> lock(wakeMutex);
+    wakeOwner = std::move(wake);
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// Ctrl+C, SIGTERM, SIGHUP and SIGQUIT end the show cleanly, with status 128 + the signal's
+// number. The handler only notes the signal; a watcher thread wakes whoever holds the window and
+// the audio (the live machine), which lets them go and ends the process on its own thread. Should
+// that not happen within a few seconds (the main thread stuck in a driver), the watcher ends the
+// process itself. The set-up dialogue puts the terminal back through handlers of its own.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Installs the handlers and starts the watcher, once per process. From then on SIGPIPE is
+// ignored too: an output whose reader went away (a pipe, the FIFO of SDL's disk audio) fails
+// with an error instead of killing the show.
+void catchEndSignals();
+
+// The signal that asked the show to end, 0 while none has.
+int endSignal();
+
+// Called on the watcher's thread when a signal comes; none (an empty function) ends the process
+// at once.
+void onEndSignal(std::function<void()> wake);
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#include "platform/live/live_window.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/live/live_machine.h"
+#include "platform/live/renderer_presenter.h"
+#include "platform/live/surface_presenter.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* presentVariable = "VELK_PRESENT";
+
+[[noreturn]] void cannotOpen(const char* what)
+{
+    std::fprintf(stderr, "velk: cannot open %s: %s\n", what, SDL_GetError());
+    std::exit(1);
+}
+
+// The largest whole multiple of 320x240 that fits the desktop, leaving room for a title bar.
+void defaultWindowSize(int& width, int& height)
+{
+    SDL_Rect usable{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int scale = std::max(1, std::min(usable.w / 320, (usable.h - 48) / 240));
+    width = 320 * scale;
+    height = 240 * scale;
+}
+
+// Vsync only where the display has a refresh to wait for: a virtual one (Xvfb reports 0 Hz)
+// would have presents wait on a made-up timer.
+bool displayRefreshes(SDL_Window* window)
+{
+    SDL_DisplayMode mode;
+    return SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
+           mode.refresh_rate > 0;
+}
+
+// SDL's software renderer, or OpenGL on one of Mesa's CPU rasterizers: the GL context the
+// renderer made is current, so the driver can be asked its name.
+bool rasterizesOnTheCpu(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    constexpr unsigned glRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(glRenderer)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "swrast"));
+}
+
+std::unique_ptr<Presenter> rendererPresenter(SDL_Window* window, uint32_t flags)
+{
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer)
+        return nullptr;
+    auto presenter = std::make_unique<RendererPresenter>(renderer);
+    return presenter->ready() ? std::move(presenter) : nullptr;
+}
+
+std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window)
+{
+    // Else SDL would put the surface on a texture of the very renderer it stands in for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    auto presenter = std::make_unique<SurfacePresenter>(window);
+    return presenter->ready() ? std::move(presenter) : nullptr;
+}
+
+std::unique_ptr<Presenter> choosePresenter(SDL_Window* window)
+{
+    const char* forced = std::getenv(presentVariable);
+    if (forced && std::strcmp(forced, "surface") == 0)
+        return surfacePresenter(window);
+    const uint32_t flags = SDL_RENDERER_TARGETTEXTURE | (displayRefreshes(window) ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (forced && std::strcmp(forced, "renderer") == 0)
+        return rendererPresenter(window, flags);
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) {
+        if (!rasterizesOnTheCpu(renderer)) {
+            auto presenter = std::make_unique<RendererPresenter>(renderer);
+            if (presenter->ready())
+                return presenter;
+        } else {
+            SDL_DestroyRenderer(renderer);
+        }
+    }
+    if (auto presenter = surfacePresenter(window))
+        return presenter;
+    return rendererPresenter(window, 0);
+}
+
+}  // namespace
+
+LiveWindow::LiveWindow(const LiveWindowOptions& options)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        cannotOpen("the display");
+    int width = options.width;
+    int height = options.height;
+    if (width <= 0 || height <= 0)
+        defaultWindowSize(width, height);
+    const uint32_t fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window_ = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
+    if (window_)
+        presenter_ = choosePresenter(window_);
+    if (!presenter_)
+        cannotOpen("a window");
+    setFullscreen(options.fullscreen);
+}
+
+LiveWindow::~LiveWindow()
+{
+    presenter_.reset();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void LiveWindow::toggleFullscreen() { setFullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)); }
+
+void LiveWindow::setFullscreen(bool on)
+{
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // In fullscreen the window is the screen: the pointer would sit on the picture.
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+}
+
+}  // namespace platform

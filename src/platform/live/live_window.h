@@ -1,0 +1,40 @@
+// velk's window: titled "velk", at 4:3, sharp at any size, fullscreen on request (the pointer
+// hidden there). How it presents is chosen when it opens: through an SDL renderer (with vsync
+// when the display reports a refresh rate), or, when that renderer would rasterize on the CPU
+// (Mesa's llvmpipe or softpipe, SDL's software renderer), straight into the window surface.
+// VELK_PRESENT=renderer or =surface overrides the choice.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/live/presenter.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+struct LiveWindowOptions;
+
+class LiveWindow {
+public:
+    // Starts SDL's video; ends the process with a message when no window can be had.
+    explicit LiveWindow(const LiveWindowOptions& options);
+    ~LiveWindow();
+    LiveWindow(const LiveWindow&) = delete;
+    LiveWindow& operator=(const LiveWindow&) = delete;
+
+    void show(const uint8_t* pixels, const uint8_t* palette, bool whole) { presenter_->show(pixels, palette, whole); }
+    std::vector<uint8_t> readPicture(int& width, int& height) { return presenter_->readPicture(width, height); }
+    const char* presentation() const { return presenter_->name(); }
+    void toggleFullscreen();
+
+private:
+    void setFullscreen(bool on);
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
+};
+
+}  // namespace platform
