@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "anim/flc_format.h"
+#include "data/overhang.h"
 
 namespace {
 
@@ -78,6 +79,28 @@ private:
     uint8_t* pixels_;
     int64_t size_;
 };
+
+// Stores a run of n (0 to 127) values 16 bytes at a time: up to 15 bytes more than n.
+void fillRun(uint8_t* out, uint8_t value, uint32_t n)
+{
+    const uint64_t eight = value * 0x0101010101010101ull;
+    uint32_t k = 0;
+    do {
+        std::memcpy(out + k, &eight, 8);
+        std::memcpy(out + k + 8, &eight, 8);
+        k += 16;
+    } while (k < n);
+}
+
+// Copies n literals (1 to 128) 32 bytes at a time: up to 31 bytes more than n, read and written.
+void copyLiterals(uint8_t* out, const uint8_t* from, uint32_t n)
+{
+    uint32_t k = 0;
+    do {
+        std::memcpy(out + k, from + k, 32);
+        k += 32;
+    } while (k < n);
+}
 
 void decodeColour(const uint8_t* data, const uint8_t* end, FlcAnimation& a, int shift)
 {
@@ -217,25 +240,46 @@ void flcDecodeBlack(const uint8_t*, const uint8_t*, FlcAnimation& a)
 
 void flcDecodeByteRun(const uint8_t* data, const uint8_t* end, FlcAnimation& a)
 {
+    // Well inside the data and the picture, packets are stored in fixed sizes: a packet reads at
+    // most 1 + 128 + 31 bytes and writes at most 128 + 31, and the overhang saves up to 64 past that.
+    constexpr int64_t packetInput = 1 + 128 + 32;
+    constexpr int64_t packetRoom = 128 + 32 + 64;
     Input in(data, end);
     Picture picture(a);
+    Overhang overhang;
+    uint32_t savedEnd = 0;
     int64_t at = 0;
-    for (int line = 0; line < a.height && in.has(1); ++line) {
-        for (int packets = in.byte(); packets > 0 && in.has(1); --packets) {
+    bool cut = false;  // a packet whose data is missing ends the chunk
+    for (int line = 0; line < a.height && in.has(1) && !cut; ++line) {
+        for (int packets = in.byte(); packets > 0 && in.has(1) && !cut; --packets) {
             const int s = in.signedByte();
-            if (s >= 0) {
-                if (!in.has(1))
-                    return;
-                picture.fill(at, s, in.byte());
-                at += s;
+            if (in.has(packetInput) && at + packetRoom <= picture.size()) {
+                const uint32_t n = s >= 0 ? s : -s;
+                const uint32_t position = static_cast<uint32_t>(at);
+                if (savedEnd < position + n + 32)
+                    savedEnd = overhang.save(a.pixels, position, position + n + 32);
+                uint8_t* out = a.pixels + at;
+                if (s >= 0)
+                    fillRun(out, in.byte(), n);
+                else
+                    copyLiterals(out, in.take(n), n);
+                at += n;
+            } else if (s >= 0) {
+                cut = !in.has(1);
+                if (!cut) {
+                    picture.fill(at, s, in.byte());
+                    at += s;
+                }
             } else {
-                if (!in.has(-s))
-                    return;
-                picture.copy(at, in.take(-s), -s);
-                at += -s;
+                cut = !in.has(-s);
+                if (!cut) {
+                    picture.copy(at, in.take(-s), -s);
+                    at += -s;
+                }
             }
         }
     }
+    overhang.restore(a.pixels, static_cast<uint32_t>(std::min(at, picture.size())));
 }
 
 void flcDecodeCopy(const uint8_t* data, const uint8_t* end, FlcAnimation& a)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/archive.h"
+#include "data/overhang.h"
 
 namespace {
 
@@ -64,38 +65,6 @@ uint64_t valueBytes(uint64_t candidates, bool& valueFirst)
     valueFirst = (codes >> 63 & ~(values >> 63)) != 0;
     return values;
 }
-
-// The destination bytes that the fast path writes ahead of what it has produced, as they were
-// before: coded data that ends early must leave the rest of the destination as it was.
-class Overhang {
-public:
-    // Where the saved bytes end: everything the fast path may write lies below it.
-    uint32_t end() const { return savedEnd_; }
-
-    // Saves what lies in [from, until) before any of it is overwritten (what lies below from
-    // is being produced and needs no saving) and returns the new end, less than until + 64;
-    // until - from is at most 128 and count must reach the new end.
-    uint32_t save(const uint8_t* destination, uint32_t from, uint32_t until)
-    {
-        if (savedEnd_ < from)
-            savedEnd_ = from & ~(chunk - 1);
-        for (; savedEnd_ < until; savedEnd_ += chunk)
-            std::memcpy(saved_ + savedEnd_ % sizeof saved_, destination + savedEnd_, chunk);
-        return savedEnd_;
-    }
-
-    // Puts back what the fast path wrote at or after produced.
-    void restore(uint8_t* destination, uint32_t produced) const
-    {
-        for (uint32_t at = produced; at < savedEnd_; ++at)
-            destination[at] = saved_[at % sizeof saved_];
-    }
-
-private:
-    static constexpr uint32_t chunk = 64;
-    uint8_t saved_[4 * chunk];  // the byte of offset k at k % 256: the last 256 bytes saved
-    uint32_t savedEnd_ = 0;
-};
 
 // Copies n literals, 0 to 64, 16 at a time: up to 15 bytes more than n.
 void copyLiterals(uint8_t* out, const uint8_t* from, uint32_t n)

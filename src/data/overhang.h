@@ -1,0 +1,39 @@
+// The bytes a decoder overwrites ahead of its output, kept for putting back.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// Decoders that store in fixed sizes write past what they have produced; this keeps those bytes
+// as they were before, so that coded data that ends early leaves the rest of the destination
+// as it was.
+class Overhang {
+public:
+    // Where the saved bytes end: everything written ahead of the output lies below it.
+    uint32_t end() const { return savedEnd_; }
+
+    // Saves what lies in [from, until) before any of it is overwritten (what lies below from
+    // is being produced and needs no saving) and returns the new end, less than until + 64;
+    // until - from is at most 192 and the destination must reach the new end.
+    uint32_t save(const uint8_t* destination, uint32_t from, uint32_t until)
+    {
+        if (savedEnd_ < from)
+            savedEnd_ = from & ~(chunk - 1);
+        for (; savedEnd_ < until; savedEnd_ += chunk)
+            for (uint32_t k = 0; k < chunk; k += 16)  // not one 64-byte copy: compilers make that a slow string move
+                std::memcpy(saved_ + (savedEnd_ + k) % sizeof saved_, destination + savedEnd_ + k, 16);
+        return savedEnd_;
+    }
+
+    // Puts back what was written at or after produced.
+    void restore(uint8_t* destination, uint32_t produced) const
+    {
+        for (uint32_t at = produced; at < savedEnd_; ++at)
+            destination[at] = saved_[at % sizeof saved_];
+    }
+
+private:
+    static constexpr uint32_t chunk = 64;
+    uint8_t saved_[4 * chunk];  // the byte of offset k at k % 256: the last 256 bytes saved
+    uint32_t savedEnd_ = 0;
+};
