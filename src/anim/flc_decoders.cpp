@@ -13,6 +13,7 @@ class Input {
 public:
     Input(const uint8_t* data, const uint8_t* end) : at_(data), end_(end) {}
     bool has(int64_t n) const { return end_ - at_ >= n; }
+    int64_t left() const { return end_ - at_; }
     uint8_t byte() { return *at_++; }
     int8_t signedByte() { return static_cast<int8_t>(*at_++); }
     int16_t word()
@@ -113,12 +114,13 @@ void decodeColour(const uint8_t* data, const uint8_t* end, FlcAnimation& a, int 
         int n = in.byte();
         if (n == 0)
             n = 256;
-        for (int k = 0; k < n && in.has(3); ++k, ++entry) {
-            const uint8_t* rgb = in.take(3);
-            if (entry < 256)
-                for (int c = 0; c < 3; ++c)
-                    (*a.palette)[3 * entry + c] = static_cast<uint8_t>(rgb[c] >> shift);
-        }
+        // The entries whose colours the data holds, and of them those below 256.
+        const int present = static_cast<int>(std::min<int64_t>(n, in.left() / 3));
+        const int stored = std::clamp(256 - entry, 0, present);
+        const uint8_t* rgb = in.take(3 * present);
+        for (int k = 0; k < 3 * stored; ++k)
+            (*a.palette)[3 * entry + k] = static_cast<uint8_t>(rgb[k] >> shift);
+        entry += present;
         a.paletteChanged = 1;
     }
 }
