@@ -23,19 +23,23 @@ constexpr uint32_t groupOutput = 32 * 63;
 // overhang's chunks saved past it.
 constexpr uint32_t groupRoom = groupOutput + spill + 128;
 
+// The top bit of each of the eight bytes at s set when both top bits of that byte are.
+uint64_t topTwoBitsSet(const uint8_t* s)
+{
+    uint64_t eight;
+    std::memcpy(&eight, s, 8);
+    return eight & eight << 1 & 0x8080808080808080ull;
+}
+
 // Bit i set when byte i of the 64 at s has its top two bits set: a run code, unless the code
 // before it makes it a value byte.
 uint64_t runCodeBits(const uint8_t* s)
 {
     static_assert(std::endian::native == std::endian::little, "byte i of a word is bits 8i..8i+7");
-    constexpr uint64_t topBits = 0x8080808080808080ull;
     // Word w's flags into bit w of each byte: bit 8i + w stands for byte 8w + i.
-    uint64_t bits = 0;
-    for (int word = 0; word < 8; ++word) {
-        uint64_t eight;
-        std::memcpy(&eight, s + 8 * word, 8);
-        bits |= (eight & eight << 1 & topBits) >> (7 - word);
-    }
+    uint64_t bits = topTwoBitsSet(s) >> 7 | topTwoBitsSet(s + 8) >> 6 | topTwoBitsSet(s + 16) >> 5 |
+                    topTwoBitsSet(s + 24) >> 4 | topTwoBitsSet(s + 32) >> 3 | topTwoBitsSet(s + 40) >> 2 |
+                    topTwoBitsSet(s + 48) >> 1 | topTwoBitsSet(s + 56);
     // Transposed as an 8 x 8 bit matrix, bit 8w + i stands for byte 8w + i.
     uint64_t t = (bits ^ bits >> 7) & 0x00AA00AA00AA00AAull;
     bits ^= t ^ t << 7;
@@ -67,10 +71,10 @@ uint64_t valueBytes(uint64_t candidates, bool& valueFirst)
 }
 
 // Copies n literals, 0 to 64, 16 at a time: up to 15 bytes more than n.
-void copyLiterals(uint8_t* out, const uint8_t* from, uint32_t n)
+void copyLiterals(uint8_t* out, const uint8_t* from, size_t n)
 {
     std::memcpy(out, from, 16);
-    for (uint32_t k = 16; k < n; k += 16)
+    for (size_t k = 16; k < n; k += 16)
         std::memcpy(out + k, from + k, 16);
 }
 
@@ -125,43 +129,47 @@ private:
     // past what they produce; what follows overwrites that, and the overhang keeps the originals.
     void fastInBlock()
     {
-        if (count_ < groupRoom)
+        if (count_ < groupRoom || end_ - at_ < 64 + 16)
             return;
-        // Locals throughout: every store to the destination could alias a member.
-        const uint8_t* const codes = at_;
-        const int64_t available = end_ - at_;
+        // Pointers in locals throughout: few enough live values to stay in registers, and
+        // nothing a store to the destination could alias.
         uint8_t* const destination = destination_;
-        const uint32_t lastStart = count_ - groupRoom;
-        uint32_t produced = produced_;
-        uint32_t savedEnd = overhang_.end();
-        int64_t next = 0;  // the next code not yet decoded, from codes
+        const uint8_t* const lastGroup = end_ - (64 + 16);  // a group's reads go 16 bytes past it
+        uint8_t* const lastOut = destination + (count_ - groupRoom);
+        const uint8_t* next = at_;  // the next code not yet decoded
+        uint8_t* out = destination + produced_;
+        uint8_t* saved = destination + overhang_.end();
+        // Makes sure that the bytes up to literals + spill past out are saved.
+        auto keep = [&](size_t literals) {
+            if (saved < out + literals + spill) {
+                const uint32_t from = static_cast<uint32_t>(out - destination);
+                saved = destination + overhang_.save(destination, from, from + static_cast<uint32_t>(literals) + spill);
+            }
+        };
         bool valueFirst = false;
-        for (int64_t group = 0; group + 64 + 16 <= available && produced <= lastStart; group += 64) {
-            const uint64_t candidates = runCodeBits(codes + group);
+        for (const uint8_t* group = at_; group <= lastGroup && out <= lastOut; group += 64) {
+            const uint64_t candidates = runCodeBits(group);
             for (uint64_t runs = candidates & ~valueBytes(candidates, valueFirst); runs != 0; runs &= runs - 1) {
-                const int64_t code = group + std::countr_zero(runs);
-                const uint32_t literals = static_cast<uint32_t>(code - next);
-                const uint32_t n = codes[code] & 63;  // read before the stores, which could alias
-                const uint8_t value = codes[code + 1];
-                if (savedEnd < produced + literals + spill)
-                    savedEnd = overhang_.save(destination, produced, produced + literals + spill);
-                uint8_t* out = destination + produced;
-                copyLiterals(out, codes + next, literals);
+                const uint8_t* code = group + std::countr_zero(runs);
+                const uint32_t n = code[0] & 63;  // read before the stores, which could alias
+                const uint8_t value = code[1];
+                const size_t literals = static_cast<size_t>(code - next);
+                keep(literals);
+                copyLiterals(out, next, literals);
                 fillRun(out + literals, value, n);
-                produced += literals + n;
+                out += literals + n;
                 next = code + 2;
             }
             if (next < group + 64) {  // the literals after the group's last run
-                const uint32_t literals = static_cast<uint32_t>(group + 64 - next);
-                if (savedEnd < produced + literals + spill)
-                    savedEnd = overhang_.save(destination, produced, produced + literals + spill);
-                copyLiterals(destination + produced, codes + next, literals);
-                produced += literals;
+                const size_t literals = static_cast<size_t>(group + 64 - next);
+                keep(literals);
+                copyLiterals(out, next, literals);
+                out += literals;
                 next = group + 64;
             }
         }
-        produced_ = produced;
-        at_ = codes + next;
+        produced_ = static_cast<uint32_t>(out - destination);
+        at_ = next;
     }
 
     // One code at a time, writing exactly what each code produces, while every code has its value
