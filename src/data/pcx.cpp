@@ -17,8 +17,9 @@ constexpr int32_t paletteSize = 768;
 // The fast path decodes 64 code bytes at a time and writes up to this far past what it has
 // produced: a run's value is stored as a fixed 16 or 64 bytes, literals 16 at a time.
 constexpr uint32_t spill = 64;
-// What one group of 64 code bytes can produce at most: 32 runs of 63 pixels.
-constexpr uint32_t groupOutput = 32 * 63;
+// What one group of 64 code bytes can produce at most: up to 63 literals left from the group
+// before, then 32 runs of 63 pixels.
+constexpr uint32_t groupOutput = 63 + 32 * 63;
 // A group needs this much room in the destination: its output, then a step's spill and the
 // overhang's chunks saved past it.
 constexpr uint32_t groupRoom = groupOutput + spill + 128;
@@ -70,7 +71,7 @@ uint64_t valueBytes(uint64_t candidates, bool& valueFirst)
     return values;
 }
 
-// Copies n literals, 0 to 64, 16 at a time: up to 15 bytes more than n.
+// Copies n literals, 0 to 127, 16 at a time: up to 15 bytes more than n.
 void copyLiterals(uint8_t* out, const uint8_t* from, size_t n)
 {
     std::memcpy(out, from, 16);
@@ -160,7 +161,9 @@ private:
                 out += literals + n;
                 next = code + 2;
             }
-            if (next < group + 64) {  // the literals after the group's last run
+            // The literals after a group's last run go with the next group's first run, unless
+            // the group has no run at all: a stretch of literals never grows past 127.
+            if (next <= group) {
                 const size_t literals = static_cast<size_t>(group + 64 - next);
                 keep(literals);
                 copyLiterals(out, next, literals);
