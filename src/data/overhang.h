@@ -14,7 +14,7 @@ public:
 
     // Saves what lies in [from, until) before any of it is overwritten (what lies below from
     // is being produced and needs no saving) and returns the new end, less than until + 64;
-    // until - from is at most 192 and the destination must reach the new end.
+    // until - from is at most 448 and the destination must reach the new end.
     uint32_t save(const uint8_t* destination, uint32_t from, uint32_t until)
     {
         if (savedEnd_ < from)
@@ -34,6 +34,6 @@ public:
 
 private:
     static constexpr uint32_t chunk = 64;
-    uint8_t saved_[4 * chunk];  // the byte of offset k at k % 256: the last 256 bytes saved
+    uint8_t saved_[8 * chunk];  // the byte of offset k at k % 512: the last 512 bytes saved
     uint32_t savedEnd_ = 0;
 };

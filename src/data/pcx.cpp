@@ -15,14 +15,20 @@ constexpr int32_t blockSize = 10000;
 constexpr int32_t paletteSize = 768;
 
 // The fast path decodes 64 code bytes at a time and writes up to this far past what it has
-// produced: a run's value is stored as a fixed 16 or 64 bytes, literals 16 at a time.
+// produced: a run's value is stored as a fixed 16 or 64 bytes, literals 32 at a time.
 constexpr uint32_t spill = 64;
+// How far past a group's start its reads may go: literals, copied 32 at a time, end by the
+// group's end, and so does a run code (its value may be the byte after).
+constexpr int64_t groupReach = 64 + 32;
 // What one group of 64 code bytes can produce at most: up to 63 literals left from the group
 // before, then 32 runs of 63 pixels.
 constexpr uint32_t groupOutput = 63 + 32 * 63;
-// A group needs this much room in the destination: its output, then a step's spill and the
-// overhang's chunks saved past it.
-constexpr uint32_t groupRoom = groupOutput + spill + 128;
+// The overhang saves this much more than a step needs, so that saving (a branch no predictor
+// gets right) comes every few hundred pixels rather than every 64.
+constexpr uint32_t saveAhead = 192;
+// A group needs this much room in the destination: its output, then a step's spill and what
+// the overhang saves past it.
+constexpr uint32_t groupRoom = groupOutput + spill + saveAhead + 128;
 
 // The top bit of each of the eight bytes at s set when both top bits of that byte are.
 uint64_t topTwoBitsSet(const uint8_t* s)
@@ -71,12 +77,13 @@ uint64_t valueBytes(uint64_t candidates, bool& valueFirst)
     return values;
 }
 
-// Copies n literals, 0 to 127, 16 at a time: up to 15 bytes more than n.
+// Copies n literals, 0 to 127, 32 at a time (few stretches are longer): up to 31 bytes more
+// than n.
 void copyLiterals(uint8_t* out, const uint8_t* from, size_t n)
 {
-    std::memcpy(out, from, 16);
-    for (size_t k = 16; k < n; k += 16)
-        std::memcpy(out + k, from + k, 16);
+    std::memcpy(out, from, 32);
+    for (size_t k = 32; k < n; k += 32)
+        std::memcpy(out + k, from + k, 32);
 }
 
 // Stores a run of n (0 to 63) values as 16 or 64 bytes.
@@ -130,12 +137,12 @@ private:
     // past what they produce; what follows overwrites that, and the overhang keeps the originals.
     void fastInBlock()
     {
-        if (count_ < groupRoom || end_ - at_ < 64 + 16)
+        if (count_ < groupRoom || end_ - at_ < groupReach)
             return;
         // Pointers in locals throughout: few enough live values to stay in registers, and
         // nothing a store to the destination could alias.
         uint8_t* const destination = destination_;
-        const uint8_t* const lastGroup = end_ - (64 + 16);  // a group's reads go 16 bytes past it
+        const uint8_t* const lastGroup = end_ - groupReach;
         uint8_t* const lastOut = destination + (count_ - groupRoom);
         const uint8_t* next = at_;  // the next code not yet decoded
         uint8_t* out = destination + produced_;
@@ -144,7 +151,7 @@ private:
         auto keep = [&](size_t literals) {
             if (saved < out + literals + spill) {
                 const uint32_t from = static_cast<uint32_t>(out - destination);
-                saved = destination + overhang_.save(destination, from, from + static_cast<uint32_t>(literals) + spill);
+                saved = destination + overhang_.save(destination, from, from + static_cast<uint32_t>(literals) + spill + saveAhead);
             }
         };
         bool valueFirst = false;
