@@ -158,7 +158,7 @@ private:
         for (const uint8_t* group = at_; group <= lastGroup && out <= lastOut; group += 64) {
             const uint64_t candidates = runCodeBits(group);
             for (uint64_t runs = candidates & ~valueBytes(candidates, valueFirst); runs != 0; runs &= runs - 1) {
-                const uint8_t* code = group + std::countr_zero(runs);
+                const uint8_t* code = group + static_cast<unsigned>(std::countr_zero(runs));
                 const uint32_t n = code[0] & 63;  // read before the stores, which could alias
                 const uint8_t value = code[1];
                 const size_t literals = static_cast<size_t>(code - next);
