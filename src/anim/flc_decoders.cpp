@@ -243,9 +243,10 @@ void flcDecodeBlack(const uint8_t*, const uint8_t*, FlcAnimation& a)
 void flcDecodeByteRun(const uint8_t* data, const uint8_t* end, FlcAnimation& a)
 {
     // Well inside the data and the picture, packets are stored in fixed sizes: a packet reads at
-    // most 1 + 128 + 31 bytes and writes at most 128 + 31, and the overhang saves up to 64 past that.
+    // most 1 + 128 + 31 bytes and writes at most 128 + 31, and the overhang saves up to
+    // Overhang::ahead + 64 past that.
     constexpr int64_t packetInput = 1 + 128 + 32;
-    constexpr int64_t packetRoom = 128 + 32 + 64;
+    constexpr int64_t packetRoom = 128 + 32 + Overhang::ahead + 64;
     Input in(data, end);
     Picture picture(a);
     Overhang overhang;
@@ -259,7 +260,7 @@ void flcDecodeByteRun(const uint8_t* data, const uint8_t* end, FlcAnimation& a)
                 const uint32_t n = s >= 0 ? s : -s;
                 const uint32_t position = static_cast<uint32_t>(at);
                 if (savedEnd < position + n + 32)
-                    savedEnd = overhang.save(a.pixels, position, position + n + 32);
+                    savedEnd = overhang.save(a.pixels, position, position + n + 32 + Overhang::ahead);
                 uint8_t* out = a.pixels + at;
                 if (s >= 0)
                     fillRun(out, in.byte(), n);

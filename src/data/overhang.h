@@ -9,6 +9,10 @@
 // as it was.
 class Overhang {
 public:
+    // How much more than the next write a decoder asks to have saved, so that saving (a branch no
+    // predictor gets right) comes every few hundred bytes rather than at every chunk.
+    static constexpr uint32_t ahead = 192;
+
     // Where the saved bytes end: everything written ahead of the output lies below it.
     uint32_t end() const { return savedEnd_; }
 

@@ -23,12 +23,9 @@ constexpr int64_t groupReach = 64 + 32;
 // What one group of 64 code bytes can produce at most: up to 63 literals left from the group
 // before, then 32 runs of 63 pixels.
 constexpr uint32_t groupOutput = 63 + 32 * 63;
-// The overhang saves this much more than a step needs, so that saving (a branch no predictor
-// gets right) comes every few hundred pixels rather than every 64.
-constexpr uint32_t saveAhead = 192;
 // A group needs this much room in the destination: its output, then a step's spill and what
 // the overhang saves past it.
-constexpr uint32_t groupRoom = groupOutput + spill + saveAhead + 128;
+constexpr uint32_t groupRoom = groupOutput + spill + Overhang::ahead + 128;
 
 // The top bit of each of the eight bytes at s set when both top bits of that byte are.
 uint64_t topTwoBitsSet(const uint8_t* s)
@@ -151,7 +148,7 @@ private:
         auto keep = [&](size_t literals) {
             if (saved < out + literals + spill) {
                 const uint32_t from = static_cast<uint32_t>(out - destination);
-                saved = destination + overhang_.save(destination, from, from + static_cast<uint32_t>(literals) + spill + saveAhead);
+                saved = destination + overhang_.save(destination, from, from + static_cast<uint32_t>(literals) + spill + Overhang::ahead);
             }
         };
         bool valueFirst = false;
