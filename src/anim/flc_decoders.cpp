@@ -81,28 +81,6 @@ private:
     int64_t size_;
 };
 
-// Stores a run of n (0 to 127) values 16 bytes at a time: up to 15 bytes more than n.
-void fillRun(uint8_t* out, uint8_t value, uint32_t n)
-{
-    const uint64_t eight = value * 0x0101010101010101ull;
-    uint32_t k = 0;
-    do {
-        std::memcpy(out + k, &eight, 8);
-        std::memcpy(out + k + 8, &eight, 8);
-        k += 16;
-    } while (k < n);
-}
-
-// Copies n literals (1 to 128) 32 bytes at a time: up to 31 bytes more than n, read and written.
-void copyLiterals(uint8_t* out, const uint8_t* from, uint32_t n)
-{
-    uint32_t k = 0;
-    do {
-        std::memcpy(out + k, from + k, 32);
-        k += 32;
-    } while (k < n);
-}
-
 void decodeColour(const uint8_t* data, const uint8_t* end, FlcAnimation& a, int shift)
 {
     Input in(data, end);
@@ -263,9 +241,9 @@ void flcDecodeByteRun(const uint8_t* data, const uint8_t* end, FlcAnimation& a)
                     savedEnd = overhang.save(a.pixels, position, position + n + 32 + Overhang::ahead);
                 uint8_t* out = a.pixels + at;
                 if (s >= 0)
-                    fillRun(out, in.byte(), n);
+                    fillAhead(out, in.byte(), n);
                 else
-                    copyLiterals(out, in.take(n), n);
+                    copyAhead(out, in.take(n), n);
                 at += n;
             } else if (s >= 0) {
                 cut = !in.has(1);

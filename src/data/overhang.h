@@ -1,4 +1,5 @@
-// The bytes a decoder overwrites ahead of its output, kept for putting back.
+// Stores in fixed sizes that reach past what they produce, and the overhang that keeps the bytes
+// they overwrite ahead of a decoder's output for putting back.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,23 @@ private:
     uint8_t saved_[8 * chunk];  // the byte of offset k at k % 512: the last 512 bytes saved
     uint32_t savedEnd_ = 0;
 };
+
+// Stores n copies of value 16 bytes at a time: up to 16 bytes more than n.
+inline void fillAhead(uint8_t* out, uint8_t value, size_t n)
+{
+    const uint64_t eight = value * 0x0101010101010101ull;
+    std::memcpy(out, &eight, 8);
+    std::memcpy(out + 8, &eight, 8);
+    for (size_t k = 16; k < n; k += 16) {
+        std::memcpy(out + k, &eight, 8);
+        std::memcpy(out + k + 8, &eight, 8);
+    }
+}
+
+// Copies n bytes 32 at a time: reads and writes up to 32 bytes more than n.
+inline void copyAhead(uint8_t* out, const uint8_t* from, size_t n)
+{
+    std::memcpy(out, from, 32);
+    for (size_t k = 32; k < n; k += 32)
+        std::memcpy(out + k, from + k, 32);
+}

@@ -15,7 +15,7 @@ constexpr int32_t blockSize = 10000;
 constexpr int32_t paletteSize = 768;
 
 // The fast path decodes 64 code bytes at a time and writes up to this far past what it has
-// produced: a run's value is stored as a fixed 16 or 64 bytes, literals 32 at a time.
+// produced: a run's value is stored 16 bytes at a time (a run is at most 63), literals 32.
 constexpr uint32_t spill = 64;
 // How far past a group's start its reads may go: literals, copied 32 at a time, end by the
 // group's end, and so does a run code (its value may be the byte after).
@@ -72,26 +72,6 @@ uint64_t valueBytes(uint64_t candidates, bool& valueFirst)
     const uint64_t values = ((~evenBits ^ oddStretches << 1) & codes << 1) | carried;
     valueFirst = (codes >> 63 & ~(values >> 63)) != 0;
     return values;
-}
-
-// Copies n literals, 0 to 127, 32 at a time (few stretches are longer): up to 31 bytes more
-// than n.
-void copyLiterals(uint8_t* out, const uint8_t* from, size_t n)
-{
-    std::memcpy(out, from, 32);
-    for (size_t k = 32; k < n; k += 32)
-        std::memcpy(out + k, from + k, 32);
-}
-
-// Stores a run of n (0 to 63) values as 16 or 64 bytes.
-void fillRun(uint8_t* out, uint8_t value, uint32_t n)
-{
-    const uint64_t eight = value * 0x0101010101010101ull;
-    std::memcpy(out, &eight, 8);
-    std::memcpy(out + 8, &eight, 8);
-    if (n > 16)
-        for (int k = 16; k < 64; k += 8)
-            std::memcpy(out + k, &eight, 8);
 }
 
 // Decodes count pixels of the entry's coded bytes after the header, fetched through a
@@ -160,8 +140,8 @@ private:
                 const uint8_t value = code[1];
                 const size_t literals = static_cast<size_t>(code - next);
                 keep(literals);
-                copyLiterals(out, next, literals);
-                fillRun(out + literals, value, n);
+                copyAhead(out, next, literals);
+                fillAhead(out + literals, value, n);
                 out += literals + n;
                 next = code + 2;
             }
@@ -170,7 +150,7 @@ private:
             if (next <= group) {
                 const size_t literals = static_cast<size_t>(group + 64 - next);
                 keep(literals);
-                copyLiterals(out, next, literals);
+                copyAhead(out, next, literals);
                 out += literals;
                 next = group + 64;
             }
