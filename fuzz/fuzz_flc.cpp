@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FlcAnimation* animation = flcOpen(path.c_str());
     if (!animation)
         return 0;
-    // Past the wrap and back again, however the frames are counted.
-    const int calls = std::clamp(2 * animation->frameTotal + 3, 3, 200);
+    // Past the wrap and back again, however the frames are counted, for up to 23 frames: longer
+    // animations wrap the same way, and hundreds of calls would cost more than all the rest.
+    const int calls = std::clamp(2 * animation->frameTotal + 3, 3, 50);
     for (int i = 0; i < calls; ++i)
         flcNextFrame(animation);
     // The dot layer draws a whole screen, about a millisecond under the sanitizers (more than all
