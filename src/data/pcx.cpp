@@ -111,7 +111,7 @@ private:
     // Groups of 64 code bytes: which of them are run codes is worked out for the whole group at
     // once, so that the loop runs once per run, not once per code, and nothing in it branches on
     // the data but the rare long run. Literals and runs are stored in fixed sizes that may reach
-    // past what they produce; what follows overwrites that, and the overhang keeps the originals.
+    // past what they produce; what follows overwrites that, and the overhang keeps what was there.
     void fastInBlock()
     {
         if (count_ < groupRoom || end_ - at_ < groupReach)
