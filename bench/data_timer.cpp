@@ -1,8 +1,10 @@
 // data-timer: end-to-end decoding times for bench/compare-ffmpeg.sh.
 //   data-timer write DIR          writes the benchmark files into DIR
-//   data-timer pcx FILE N         decodes the picture N times (open, decode, palette)
-//   data-timer flc FILE N         plays the whole animation N times (open, every frame, close)
-// Prints "frames SECONDS" for the decoding commands.
+//   data-timer pcx FILE N         decodes the picture N times (pcxLoadPixels, then pcxReadPalette)
+//   data-timer flc FILE N         plays the whole animation N times (flcOpen, every frame, flcClose)
+// Prints "FRAMES SECONDS DECODING" for the decoding commands: SECONDS for all of it, DECODING
+// for the calls that produce the pixels alone (pcxLoadPixels, which reads the file as it goes;
+// flcNextFrame, which decodes from memory).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,10 @@
 #include "data_files.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 int word(const uint8_t* p) { return p[0] | p[1] << 8; }
 
@@ -44,7 +50,8 @@ int main(int argc, char** argv)
     const char* path = argv[2];
     const long repeats = std::atol(argv[3]);
     long frames = 0;
-    const auto start = std::chrono::steady_clock::now();
+    double decoding = 0;
+    const auto start = Clock::now();
     if (command == "pcx") {
         int width = 0, height = 0;
         if (!pcxSize(path, width, height))
@@ -52,7 +59,9 @@ int main(int argc, char** argv)
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
         Palette palette{};
         for (long i = 0; i < repeats; ++i, ++frames) {
+            const auto call = Clock::now();
             pcxLoadPixels(pixels.data(), path, static_cast<uint32_t>(pixels.size()));
+            decoding += secondsSince(call);
             pcxReadPalette(palette, path);
         }
     } else {
@@ -60,12 +69,13 @@ int main(int argc, char** argv)
             FlcAnimation* animation = flcOpen(path);
             if (!animation)
                 return 1;
+            const auto frameCalls = Clock::now();
             for (int f = 0; f < animation->frameTotal; ++f, ++frames)
                 flcNextFrame(animation);
+            decoding += secondsSince(frameCalls);
             flcClose(animation);
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%ld %.6f\n", frames, seconds);
+    std::printf("%ld %.6f %.6f\n", frames, secondsSince(start), decoding);
     return 0;
 }

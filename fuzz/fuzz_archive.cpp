@@ -15,7 +15,7 @@ void exercise(ArchiveFile* file)
         while (archiveFileRead(block, size, 1 + 4096 / size / 2, file) > 0) {
         }
     for (int32_t offset : {-769, -768, -1, 0, 1, 127, 128}) {
-        for (int mode = -1; mode <= 3; ++mode) {
+        for (int mode = 0; mode <= 3; ++mode) {  // 3 stands for every mode seeking does not know
             archiveFileSeek(file, offset, mode);
             archiveFileGetByte(file);
             archiveFileEof(file);

@@ -1,41 +1,42 @@
 #include "fuzz_files.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// Never destroyed, so that it is still there for the exit handler.
-std::map<std::string, std::string>& paths()
-{
-    static auto* bySuffix = new std::map<std::string, std::string>;
-    return *bySuffix;
-}
+struct MemoryFile {
+    int descriptor;
+    std::string path;
+};
 
-void removeFiles()
+MemoryFile openMemoryFile(const std::string& suffix)
 {
-    for (const auto& [suffix, path] : paths())
-        std::remove(path.c_str());
+    const int descriptor = memfd_create(("velk-fuzz" + suffix).c_str(), 0);
+    if (descriptor < 0)
+        std::abort();
+    return {descriptor, "/proc/self/fd/" + std::to_string(descriptor)};
 }
 
 }  // namespace
 
 const std::string& writeInput(const char* suffix, const uint8_t* data, size_t size)
 {
-    static const bool cleanUp = std::atexit(removeFiles) == 0;
-    (void)cleanUp;
-    std::string& path = paths()[suffix];
-    if (path.empty())
-        path = "/tmp/velkfz" + std::to_string(getpid()) + suffix;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    static std::map<std::string, MemoryFile> bySuffix;
+    auto found = bySuffix.find(suffix);
+    if (found == bySuffix.end())
+        found = bySuffix.emplace(suffix, openMemoryFile(suffix)).first;
+    const int descriptor = found->second.descriptor;
+    // The whole input at offset 0 and nothing after it; the readers open the path afresh.
+    if (ftruncate(descriptor, static_cast<off_t>(size)) != 0)
         std::abort();
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    return path;
+    for (size_t done = 0; done < size;) {
+        const ssize_t wrote = pwrite(descriptor, data + done, size - done, static_cast<off_t>(done));
+        if (wrote <= 0)
+            std::abort();
+        done += static_cast<size_t>(wrote);
+    }
+    return found->second.path;
 }
-
-const std::string& writeInput(const uint8_t* data, size_t size) { return writeInput("", data, size); }

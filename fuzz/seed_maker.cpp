@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         return seed;
     };
     save(root / "fuzz_roundtrip", "wide_picture", roundTrip(1, 641, 3, 1, 0));
-    save(root / "fuzz_roundtrip", "long_skips", roundTrip(0, 320, 6, 4, 0x0F));
+    save(root / "fuzz_roundtrip", "long_skips", roundTrip(0, 320, 3, 4, 0x0F));
     save(root / "fuzz_roundtrip", "odd_width", roundTrip(0, 15, 7, 5, 0x16));
     return 0;
 }

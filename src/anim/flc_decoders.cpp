@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "anim/flc_format.h"
+#include "data/overhang.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ class Input {
 public:
     Input(const uint8_t* data, const uint8_t* end) : at_(data), end_(end) {}
     bool has(int64_t n) const { return end_ - at_ >= n; }
+    int64_t left() const { return end_ - at_; }
     uint8_t byte() { return *at_++; }
     int8_t signedByte() { return static_cast<int8_t>(*at_++); }
     int16_t word()
@@ -90,12 +92,13 @@ void decodeColour(const uint8_t* data, const uint8_t* end, FlcAnimation& a, int 
         int n = in.byte();
         if (n == 0)
             n = 256;
-        for (int k = 0; k < n && in.has(3); ++k, ++entry) {
-            const uint8_t* rgb = in.take(3);
-            if (entry < 256)
-                for (int c = 0; c < 3; ++c)
-                    (*a.palette)[3 * entry + c] = static_cast<uint8_t>(rgb[c] >> shift);
-        }
+        // The entries whose colours the data holds, and of them those below 256.
+        const int present = static_cast<int>(std::min<int64_t>(n, in.left() / 3));
+        const int stored = std::clamp(256 - entry, 0, present);
+        const uint8_t* rgb = in.take(3 * present);
+        for (int k = 0; k < 3 * stored; ++k)
+            (*a.palette)[3 * entry + k] = static_cast<uint8_t>(rgb[k] >> shift);
+        entry += present;
         a.paletteChanged = 1;
     }
 }
@@ -217,25 +220,47 @@ void flcDecodeBlack(const uint8_t*, const uint8_t*, FlcAnimation& a)
 
 void flcDecodeByteRun(const uint8_t* data, const uint8_t* end, FlcAnimation& a)
 {
+    // Well inside the data and the picture, packets are stored in fixed sizes: a packet reads at
+    // most 1 + 128 + 31 bytes and writes at most 128 + 31, and the overhang saves up to
+    // Overhang::ahead + 64 past that.
+    constexpr int64_t packetInput = 1 + 128 + 32;
+    constexpr int64_t packetRoom = 128 + 32 + Overhang::ahead + 64;
     Input in(data, end);
     Picture picture(a);
+    Overhang overhang;
+    uint32_t savedEnd = 0;
     int64_t at = 0;
-    for (int line = 0; line < a.height && in.has(1); ++line) {
-        for (int packets = in.byte(); packets > 0 && in.has(1); --packets) {
+    bool cut = false;  // a packet whose data is missing ends the chunk
+    for (int line = 0; line < a.height && in.has(1) && !cut; ++line) {
+        for (int packets = in.byte(); packets > 0 && in.has(1) && !cut; --packets) {
             const int s = in.signedByte();
-            if (s >= 0) {
-                if (!in.has(1))
-                    return;
-                picture.fill(at, s, in.byte());
-                at += s;
+            if (in.has(packetInput) && at + packetRoom <= picture.size()) {
+                const uint32_t n = s >= 0 ? s : -s;
+                const uint32_t position = static_cast<uint32_t>(at);
+                if (savedEnd < position + n + 32)
+                    savedEnd = overhang.save(a.pixels, position, position + n + 32 + Overhang::ahead);
+                uint8_t* out = a.pixels + at;
+                if (s >= 0)
+                    fillAhead(out, in.byte(), n);
+                else
+                    copyAhead(out, in.take(n), n);
+                at += n;
+            } else if (s >= 0) {
+                cut = !in.has(1);
+                if (!cut) {
+                    picture.fill(at, s, in.byte());
+                    at += s;
+                }
             } else {
-                if (!in.has(-s))
-                    return;
-                picture.copy(at, in.take(-s), -s);
-                at += -s;
+                cut = !in.has(-s);
+                if (!cut) {
+                    picture.copy(at, in.take(-s), -s);
+                    at += -s;
+                }
             }
         }
     }
+    overhang.restore(a.pixels, static_cast<uint32_t>(std::min(at, picture.size())));
 }
 
 void flcDecodeCopy(const uint8_t* data, const uint8_t* end, FlcAnimation& a)

@@ -51,6 +51,7 @@ std::FILE* openReadable(const char* name)
     std::FILE* stream = std::fopen(name, "rb");
     if (!stream)
         return nullptr;
+    std::setvbuf(stream, nullptr, _IONBF, 0);
     if (std::fgetc(stream) == EOF && std::ferror(stream)) {
         std::fclose(stream);
         return nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "anim/flc.h"
 #include "anim/flc_decoders.h"
@@ -181,6 +182,74 @@ TEST(FlcPlayer, SizeMinus128InEveryKindOfPacket)
     for (int i = 0; i < 256; ++i)
         expected[i] = i % 2 ? 2 : 1;
     EXPECT_EQ(pixelsOf(*a), expected);
+}
+
+// A byte-run chunk's data decoded over picture as plainly as the packets are defined: writes
+// past the picture are dropped, a packet whose data is missing ends the chunk.
+Bytes referenceByteRun(const Bytes& data, Bytes picture, int height)
+{
+    size_t in = 0, at = 0;
+    auto put = [&](uint8_t v) {
+        if (at < picture.size())
+            picture[at] = v;
+        ++at;
+    };
+    for (int line = 0; line < height && in < data.size(); ++line)
+        for (int packets = data[in++]; packets > 0 && in < data.size(); --packets) {
+            const int s = static_cast<int8_t>(data[in++]);
+            if (s >= 0 && in == data.size())
+                return picture;
+            if (s < 0 && data.size() - in < static_cast<size_t>(-s))
+                return picture;
+            if (s >= 0) {
+                const uint8_t v = data[in++];
+                for (int k = 0; k < s; ++k)
+                    put(v);
+            } else {
+                for (int k = 0; k < -s; ++k)
+                    put(data[in++]);
+            }
+        }
+    return picture;
+}
+
+// Lines of random packets of every size, covering whatever they cover (less or more than a line).
+Bytes randomByteRunData(int height, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes data;
+    for (int line = 0; line < height; ++line) {
+        const int packets = random() % 12;
+        data.push_back(static_cast<uint8_t>(packets));
+        for (int k = 0; k < packets; ++k) {
+            const int s = static_cast<int>(random() % 256) - 128;
+            data.push_back(static_cast<uint8_t>(s));
+            for (int b = 0; b < (s >= 0 ? 1 : -s); ++b)
+                data.push_back(static_cast<uint8_t>(random()));
+        }
+    }
+    return data;
+}
+
+TEST(FlcPlayer, ByteRunPacketsOfEverySizeOverALargePicture)
+{
+    // Over the picture of the frame before: the packets change what they cover, whole or cut
+    // anywhere (also after packets of size 0 that write nothing), and nothing else.
+    const int width = 320, height = 200;
+    const Bytes before = ramp(width * height, 5);
+    const Bytes packets = randomByteRunData(height, 3);
+    Bytes emptyTail = Bytes(packets.begin(), packets.begin() + packets.size() / 2);
+    emptyTail.insert(emptyTail.end(), {0, 0, 0, 255});  // lines of no packets, then 255 runs of size 0
+    for (int k = 0; k < 255; ++k)
+        emptyTail.insert(emptyTail.end(), {0, 7});
+    for (const Bytes& data : {packets, Bytes(packets.begin(), packets.begin() + 2001),
+                              Bytes(packets.begin(), packets.begin() + packets.size() / 3), emptyTail}) {
+        SCOPED_TRACE(data.size());
+        Animation a = open(file(width, height, 2, {frame({copyChunk(before)}), frame({flcSubChunk(flc::byteRun, data)})}));
+        flcNextFrame(a.get());
+        flcNextFrame(a.get());
+        ASSERT_EQ(pixelsOf(*a), referenceByteRun(data, before, height));
+    }
 }
 
 TEST(FlcPlayer, WordDeltaSkipsLinesAndCountsOnlyChangedOnes)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "archive_writer.h"
 #include "data/archive.h"
 #include "data/pcx.h"
@@ -100,6 +102,81 @@ TEST(Pcx, RunCodes)
     FixtureDirectory scratch;
     writeFile("p.pcx", rawPcx({0xFF, 0xC0}));
     EXPECT_EQ(decode("p.pcx", 63, 66), run63);  // code 255 writes its value 63 times
+}
+
+// The codes decoded one at a time, as plainly as they are defined: up to count pixels, fewer when
+// the codes end first (a run code without its value writes nothing).
+Bytes referenceDecode(const Bytes& coded, uint32_t count)
+{
+    Bytes out;
+    for (size_t at = 0; at < coded.size() && out.size() < count; ++at) {
+        if (coded[at] < 192) {
+            out.push_back(coded[at]);
+        } else if (at + 1 < coded.size()) {
+            out.insert(out.end(), std::min<size_t>(coded[at] & 63, count - out.size()), coded[at + 1]);
+            ++at;
+        }
+    }
+    return out;
+}
+
+// Random codes in which a share of the bytes are run codes (any length, 0 included) and every
+// value may itself look like a run code: stretches of run codes in a row, odd and even, make
+// the bytes after them values or codes by turns.
+Bytes randomCodes(size_t size, int runCodePercent, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    Bytes coded(size);
+    for (uint8_t& b : coded)
+        b = static_cast<int>(random() % 100) < runCodePercent ? static_cast<uint8_t>(192 + random() % 64)
+                                                             : static_cast<uint8_t>(random() % 192);
+    return coded;
+}
+
+TEST(Pcx, LargePicturesDecodeAsTheirCodesSayWhateverTheMixOfRunsAndLiterals)
+{
+    struct Case {
+        const char* what;
+        int runCodePercent;
+    };
+    // Over several 10,000-byte blocks, so that runs and their values straddle block boundaries.
+    const Case cases[] = {{"literals only", 0}, {"a few runs", 10}, {"mostly runs", 60}, {"run codes only", 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureDirectory scratch;
+        const Bytes coded = randomCodes(45000, c.runCodePercent, 7);
+        writeFile("p.pcx", rawPcx(coded));
+        const Bytes expected = referenceDecode(coded, 400000);
+        const uint32_t count = static_cast<uint32_t>(expected.size() - 1000);  // the codes go on past count
+        Bytes out = decode("p.pcx", count, count + 100);
+        ASSERT_EQ(Bytes(out.begin(), out.begin() + count), Bytes(expected.begin(), expected.begin() + count));
+        EXPECT_EQ(Bytes(out.begin() + count, out.end()), Bytes(100, 0xEE));
+    }
+}
+
+TEST(Pcx, CodesEndingBeforeCountLeaveTheRestOfALargeDestinationAlone)
+{
+    // Cut anywhere, also between a run code and its value, and after runs of length 0 that
+    // write nothing: what the codes give is written, nothing after it.
+    struct Case {
+        size_t cut;
+        size_t emptyRuns;
+    };
+    const Bytes codes = randomCodes(30000, 20, 11);
+    for (const Case c : {Case{29999, 0}, Case{25001, 0}, Case{10001, 0}, Case{9999, 0}, Case{5000, 1},
+                         Case{5000, 7}, Case{20000, 40}, Case{20001, 300}}) {
+        SCOPED_TRACE(testing::Message() << c.cut << " then " << c.emptyRuns << " empty runs");
+        FixtureDirectory scratch;
+        Bytes coded(codes.begin(), codes.begin() + c.cut);
+        for (size_t k = 0; k < c.emptyRuns; ++k)
+            coded.insert(coded.end(), {0xC0, 0xFF});
+        writeFile("cut.pcx", concat(Bytes(128, 0), coded));  // no palette: the codes are all there is
+        const Bytes expected = referenceDecode(coded, 1000000);
+        const uint32_t count = static_cast<uint32_t>(expected.size() + 5000);
+        const Bytes out = decode("cut.pcx", count, count);
+        ASSERT_EQ(Bytes(out.begin(), out.begin() + expected.size()), expected);
+        EXPECT_EQ(Bytes(out.begin() + expected.size(), out.end()), Bytes(5000, 0xEE));
+    }
 }
 
 TEST(Pcx, ARunCodeAtTheEndOfABlockTakesItsValueFromTheNextBlock)
