@@ -49,11 +49,12 @@ const char* const showUsage =
     "  --help           show this text and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "Keys: Esc ends the show, Alt+Enter toggles fullscreen, F12 saves a screenshot into the\n"
-    "working directory.\n"
+    "Keys: Esc ends the show, Pause or P holds it until pressed again, Alt+Enter toggles\n"
+    "fullscreen, F12 saves a screenshot into the working directory.\n"
     "\n"
     "Exit status: 0 after the show or Esc; 255 when the set-up is cancelled, the refresh warning\n"
-    "is answered with Esc, or the sound fails (\"Sound Error: ...\"); 2 for a bad option.\n";
+    "is answered with Esc, or the sound fails (\"Sound Error: ...\"); 2 for a bad option;\n"
+    "128 + the signal's number after Ctrl+C, SIGTERM or SIGHUP.\n";
 
 const char* showVersion() { return "velk " VELK_VERSION "\n"; }
 
