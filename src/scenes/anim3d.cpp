@@ -181,13 +181,20 @@ void anim3dRun()
     updateSongStatus();
     // lastFrame is not set: the first catch-up also counts the refreshes since the previous scene's last.
     int32_t anim3dTick = 0;
+    // Nothing else writes the screen here, so it holds the last picture drawn until the animation
+    // moves on: drawing the same frame again would write the same bytes.
+    bool frameMoved = true;
     while (!anim3dSongAtEnd() && !anim3dRunsOut() && !escapeRequested) {
         waitFrame();
-        anim3dDrawPicture(screen, anim3dSource(), blendTable.get());
+        if (frameMoved)
+            anim3dDrawPicture(screen, anim3dSource(), blendTable.get());
+        frameMoved = false;
         updateSongStatus();
         catchUp([&] {
-            if (++anim3dTick % anim3dRefreshesPerFrame == 0)
+            if (++anim3dTick % anim3dRefreshesPerFrame == 0) {
                 flcNextFrame(anim3dAnimation.get());
+                frameMoved = true;
+            }
         });
         pollEscape();
     }

@@ -66,8 +66,15 @@ TEST_F(DisplayTest, SetPaletteReplacesAllEntriesAndReachesTheDisplay)
     setPalette(grey);
     EXPECT_EQ(colourRegisters(), grey);
     screen[5] = 200;
+    int seenPixel = -1;
+    int seenRed = -1;
+    machine.options().frameSink = [&](uint32_t, const uint8_t* pixels, const uint8_t* palette) {
+        seenPixel = pixels[5];
+        seenRed = palette[3 * 200];
+    };
     presentScreen();
-    EXPECT_EQ(machine.lastPresentedPixels()[5], 200);
+    EXPECT_EQ(seenPixel, 200);
+    EXPECT_EQ(seenRed, 33);
 }
 
 }  // namespace

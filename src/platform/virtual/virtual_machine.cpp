@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
 
@@ -10,8 +9,6 @@ VirtualMachine::VirtualMachine(VirtualOptions options) : options_(std::move(opti
 
 void VirtualMachine::present(const uint8_t* pixels, const uint8_t* palette)
 {
-    std::memcpy(pixels_.data(), pixels, pixels_.size());
-    std::memcpy(palette_.data(), palette, palette_.size());
     ++presentations_;
     if (options_.frameSink)
         options_.frameSink(refreshes_, pixels, palette);

@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <vector>
 
 #include "platform/platform.h"
 #include "platform/virtual/virtual_kit.h"
@@ -40,7 +39,6 @@ public:
     uint32_t refreshes() const { return refreshes_; }
     bool inGraphicsMode() const { return graphics_; }
     // Presentations so far (loading steps and waitFrame calls).
-    const std::vector<uint8_t>& lastPresentedPixels() const { return pixels_; }
     int presentations() const { return presentations_; }
     VirtualOptions& options() { return options_; }
 
@@ -53,8 +51,6 @@ private:
     uint32_t refreshes_ = 0;
     int presentations_ = 0;
     std::deque<uint8_t> waiting_;
-    std::vector<uint8_t> pixels_ = std::vector<uint8_t>(320 * 200);
-    std::vector<uint8_t> palette_ = std::vector<uint8_t>(768);
 };
 
 }  // namespace platform
