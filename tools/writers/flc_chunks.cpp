@@ -63,11 +63,13 @@ public:
 
 private:
     const uint8_t* unit(const uint8_t* line, int i) const { return line + static_cast<size_t>(i) * unitBytes_; }
-    bool same(int i) const { return std::memcmp(unit(old_, i), unit(now_, i), unitBytes_) == 0; }
+    // Units are one or two bytes: compared directly, as a memcmp call per unit costs far more.
+    bool sameUnit(const uint8_t* a, const uint8_t* b) const { return a[0] == b[0] && (unitBytes_ == 1 || a[1] == b[1]); }
+    bool same(int i) const { return sameUnit(unit(old_, i), unit(now_, i)); }
     int repeatAt(int i) const
     {
         int n = 1;
-        while (i + n < units_ && n < maxNegative && std::memcmp(unit(now_, i), unit(now_, i + n), unitBytes_) == 0)
+        while (i + n < units_ && n < maxNegative && sameUnit(unit(now_, i), unit(now_, i + n)))
             ++n;
         return n;
     }
