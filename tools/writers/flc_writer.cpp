@@ -21,6 +21,9 @@ void FlcWriter::addFrame(const std::vector<uint8_t>& pixels, const Palette& pale
     using namespace writers;
     checkPicture(width_, height_, pixels.size());
     if (frameCount_ == 0) {
+        // Room for this frame and a few deltas, so that the chunks mostly grow in place.
+        frames_.reserve(2 * pixels.size() + 1024);
+        trial_.reserve(pixels.size() + 256);
         const size_t start = flcBeginFrame(frames_);
         flcColor256Chunk(frames_, nullptr, palette);
         flcByteRunChunk(frames_, width_, height_, pixels.data());
