@@ -211,8 +211,10 @@ bool flcColor256Chunk(std::vector<uint8_t>& out, const Palette* previous, const 
     putWord(out, 1);
     putByte(out, first);
     putByte(out, (last - first + 1) & 0xFF);  // 0 stands for 256
+    const size_t colours = out.size();
+    out.resize(colours + 3 * static_cast<size_t>(last + 1 - first));
     for (int k = 3 * first; k < 3 * (last + 1); ++k)
-        out.push_back(platform::widen(palette[k]));
+        out[colours + k - 3 * first] = platform::widen(palette[k]);
     closeSubChunk(out, start);
     return true;
 }
