@@ -126,8 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Each frame changes the one before it in a band of lines and columns picked by the input.
     const int frameCount = 1 + data[4] % 5;
-    std::vector<Bytes> frames{cycled(data, size, 8, count)};
-    std::vector<Palette> palettes{paletteFrom(colours, 0)};
+    std::vector<Bytes> frames;
+    std::vector<Palette> palettes;
+    frames.reserve(frameCount);
+    palettes.reserve(frameCount);
+    frames.push_back(cycled(data, size, 8, count));
+    palettes.push_back(paletteFrom(colours, 0));
     for (int k = 1; k < frameCount; ++k) {
         frames.push_back(changedFrame(frames.back(), width, height, data, size, k, data[(5 + k) % size]));
         palettes.push_back(paletteFrom(colours, (data[5] >> k & 1) * k * 5));

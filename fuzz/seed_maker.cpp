@@ -36,11 +36,15 @@ Bytes everyChunkKind()
     const Bytes a = samples::plasmaFrame(w, h, 0), b = samples::boxesFrame(w, h, 3);
     const Bytes colour64 = {1, 0, 2, 3, 10, 20, 30, 40, 50, 60, 1, 2, 3};
     Bytes chunks = flcFrameChunk({flcSubChunk(flc::copy, a)}, flc::prefix);
+    Bytes colours, run, byteDelta, wordDelta;
+    flcColor256Chunk(colours, nullptr, samples::rampPalette(1));
+    flcByteRunChunk(run, w, h, a.data());
+    flcDeltaFliChunk(byteDelta, w, h, a.data(), b.data());
+    flcDeltaFlcChunk(wordDelta, w, h, b.data(), a.data());
     for (const Bytes& frame :
-         {flcFrameChunk({flcColor256Chunk(nullptr, samples::rampPalette(1)), flcByteRunChunk(w, h, a.data())}),
-          flcFrameChunk({flcSubChunk(flc::color64, colour64), *flcDeltaFliChunk(w, h, a.data(), b.data())}),
-          flcFrameChunk({*flcDeltaFlcChunk(w, h, b.data(), a.data()), flcSubChunk(18, Bytes(6, 1))}),
-          flcFrameChunk({flcSubChunk(flc::black, {})}), flcFrameChunk({flcSubChunk(flc::copy, b)}), flcFrameChunk({})})
+         {flcFrameChunk({colours, run}), flcFrameChunk({flcSubChunk(flc::color64, colour64), byteDelta}),
+          flcFrameChunk({wordDelta, flcSubChunk(18, Bytes(6, 1))}), flcFrameChunk({flcSubChunk(flc::black, {})}),
+          flcFrameChunk({flcSubChunk(flc::copy, b)}), flcFrameChunk({})})
         chunks.insert(chunks.end(), frame.begin(), frame.end());
     return flcFile(w, h, 6, 40, chunks);
 }

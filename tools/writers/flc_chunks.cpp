@@ -63,11 +63,13 @@ public:
 
 private:
     const uint8_t* unit(const uint8_t* line, int i) const { return line + static_cast<size_t>(i) * unitBytes_; }
-    bool same(int i) const { return std::memcmp(unit(old_, i), unit(now_, i), unitBytes_) == 0; }
+    // Units are one or two bytes: compared directly, as a memcmp call per unit costs far more.
+    bool sameUnit(const uint8_t* a, const uint8_t* b) const { return a[0] == b[0] && (unitBytes_ == 1 || a[1] == b[1]); }
+    bool same(int i) const { return sameUnit(unit(old_, i), unit(now_, i)); }
     int repeatAt(int i) const
     {
         int n = 1;
-        while (i + n < units_ && n < maxNegative && std::memcmp(unit(now_, i), unit(now_, i + n), unitBytes_) == 0)
+        while (i + n < units_ && n < maxNegative && sameUnit(unit(now_, i), unit(now_, i + n)))
             ++n;
         return n;
     }
@@ -111,37 +113,65 @@ int byteRunLine(std::vector<uint8_t>& out, const uint8_t* line, int width)
     return packets;
 }
 
+// A sub-chunk of the given type opened at the end of out; closing it pads it to an even size and
+// gives it its size.
+size_t openSubChunk(std::vector<uint8_t>& out, int type)
+{
+    const size_t start = out.size();
+    putLong(out, 0);
+    putWord(out, type);
+    return start;
+}
+
+void closeSubChunk(std::vector<uint8_t>& out, size_t start)
+{
+    if ((out.size() - start) % 2 != 0)
+        putByte(out, 0);
+    patchLong(out, start, static_cast<int64_t>(out.size() - start));
+}
+
 }  // namespace
 
 std::vector<uint8_t> flcSubChunk(int type, const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> out;
-    const size_t size = (flc::chunkHeaderSize + data.size() + 1) & ~static_cast<size_t>(1);
-    out.reserve(size);
-    putLong(out, static_cast<int64_t>(size));
-    putWord(out, type);
+    out.reserve(flc::chunkHeaderSize + data.size() + 1);
+    const size_t start = openSubChunk(out, type);
     out.insert(out.end(), data.begin(), data.end());
-    out.resize(size, 0);
+    closeSubChunk(out, start);
     return out;
 }
 
 std::vector<uint8_t> flcFrameChunk(const std::vector<std::vector<uint8_t>>& subChunks, int type)
 {
     std::vector<uint8_t> out;
-    putLong(out, 0);
-    putWord(out, type);
-    putWord(out, static_cast<int>(subChunks.size()));
-    out.resize(flc::frameHeaderSize, 0);
+    const size_t start = flcBeginFrame(out, type);
     for (const std::vector<uint8_t>& chunk : subChunks)
         out.insert(out.end(), chunk.begin(), chunk.end());
-    patchLong(out, 0, static_cast<int64_t>(out.size()));
+    flcEndFrame(out, start, static_cast<int>(subChunks.size()));
     return out;
+}
+
+size_t flcBeginFrame(std::vector<uint8_t>& out, int type)
+{
+    const size_t start = out.size();
+    putLong(out, 0);
+    putWord(out, type);
+    out.resize(start + flc::frameHeaderSize, 0);  // the count, then reserved bytes
+    return start;
+}
+
+void flcEndFrame(std::vector<uint8_t>& out, size_t start, int subChunkCount)
+{
+    patchWord(out, start + 6, subChunkCount);
+    patchLong(out, start, static_cast<int64_t>(out.size() - start));
 }
 
 std::vector<uint8_t> flcFile(int width, int height, int frameCount, int millisecondsPerFrame,
                              const std::vector<uint8_t>& frameChunks)
 {
     std::vector<uint8_t> out;
+    out.reserve(flc::headerSize + frameChunks.size());
     putLong(out, static_cast<int64_t>(flc::headerSize + frameChunks.size()));
     putWord(out, 0xAF12);
     putWord(out, frameCount);
@@ -165,7 +195,7 @@ std::vector<uint8_t> flcFile(int width, int height, int frameCount, int millisec
     return out;
 }
 
-std::vector<uint8_t> flcColor256Chunk(const Palette* previous, const Palette& palette)
+bool flcColor256Chunk(std::vector<uint8_t>& out, const Palette* previous, const Palette& palette)
 {
     int first = 0;
     int last = 255;
@@ -173,96 +203,104 @@ std::vector<uint8_t> flcColor256Chunk(const Palette* previous, const Palette& pa
         while (first < 256 && std::memcmp(&(*previous)[3 * first], &palette[3 * first], 3) == 0)
             ++first;
         if (first == 256)
-            return {};
+            return false;
         while (std::memcmp(&(*previous)[3 * last], &palette[3 * last], 3) == 0)
             --last;
     }
-    std::vector<uint8_t> data;
-    putWord(data, 1);
-    putByte(data, first);
-    putByte(data, (last - first + 1) & 0xFF);  // 0 stands for 256
+    const size_t start = openSubChunk(out, flc::color256);
+    putWord(out, 1);
+    putByte(out, first);
+    putByte(out, (last - first + 1) & 0xFF);  // 0 stands for 256
+    const size_t colours = out.size();
+    out.resize(colours + 3 * static_cast<size_t>(last + 1 - first));
     for (int k = 3 * first; k < 3 * (last + 1); ++k)
-        data.push_back(platform::widen(palette[k]));
-    return flcSubChunk(flc::color256, data);
+        out[colours + k - 3 * first] = platform::widen(palette[k]);
+    closeSubChunk(out, start);
+    return true;
 }
 
-std::vector<uint8_t> flcByteRunChunk(int width, int height, const uint8_t* pixels)
+void flcByteRunChunk(std::vector<uint8_t>& out, int width, int height, const uint8_t* pixels)
 {
-    std::vector<uint8_t> data;
-    std::vector<uint8_t> packets;
+    const size_t start = openSubChunk(out, flc::byteRun);
     for (int y = 0; y < height; ++y) {
         const uint8_t* line = pixels + static_cast<size_t>(y) * width;
-        packets.clear();
-        int count = byteRunLine(packets, line, width);
+        const size_t countAt = out.size();
+        putByte(out, 0);
+        int count = byteRunLine(out, line, width);
         if (count > maxPackets) {  // the count byte must hold the real number: plain literals instead
-            packets.clear();
+            out.resize(countAt + 1);
             count = 0;
             for (int x = 0; x < width; x += maxNegative, ++count) {
                 const int length = std::min(maxNegative, width - x);
-                putByte(packets, -length);
-                packets.insert(packets.end(), line + x, line + x + length);
+                putByte(out, -length);
+                out.insert(out.end(), line + x, line + x + length);
             }
         }
-        putByte(data, count);
-        data.insert(data.end(), packets.begin(), packets.end());
+        out[countAt] = static_cast<uint8_t>(count);
     }
-    return flcSubChunk(flc::byteRun, data);
+    closeSubChunk(out, start);
 }
 
-std::optional<std::vector<uint8_t>> flcDeltaFlcChunk(int width, int height, const uint8_t* old, const uint8_t* now)
+bool flcDeltaFlcChunk(std::vector<uint8_t>& out, int width, int height, const uint8_t* old, const uint8_t* now)
 {
     if (width % 2 != 0)
-        return std::nullopt;
-    std::vector<uint8_t> data;
-    putWord(data, 0);
+        return false;
+    const size_t start = openSubChunk(out, flc::deltaFlc);
+    putWord(out, 0);
     int lines = 0;
     int skipped = 0;
     for (int y = 0; y < height; ++y) {
-        const size_t start = static_cast<size_t>(y) * width;
-        const LineDelta line(old + start, now + start, width / 2, 2);
+        const size_t lineStart = static_cast<size_t>(y) * width;
+        const LineDelta line(old + lineStart, now + lineStart, width / 2, 2);
         if (!line.changed()) {
             ++skipped;
             continue;
         }
         for (; skipped > 0; skipped -= std::min(skipped, 16384))
-            putWord(data, -std::min(skipped, 16384));
-        const size_t countAt = data.size();
-        putWord(data, 0);
-        patchWord(data, countAt, line.encode(data));
+            putWord(out, -std::min(skipped, 16384));
+        const size_t countAt = out.size();
+        putWord(out, 0);
+        patchWord(out, countAt, line.encode(out));
         ++lines;
     }
-    if (lines == 0)
-        return std::vector<uint8_t>{};
-    patchWord(data, 0, lines);
-    return flcSubChunk(flc::deltaFlc, data);
+    if (lines == 0) {
+        out.resize(start);
+        return true;
+    }
+    patchWord(out, start + flc::chunkHeaderSize, lines);
+    closeSubChunk(out, start);
+    return true;
 }
 
-std::optional<std::vector<uint8_t>> flcDeltaFliChunk(int width, int height, const uint8_t* old, const uint8_t* now)
+bool flcDeltaFliChunk(std::vector<uint8_t>& out, int width, int height, const uint8_t* old, const uint8_t* now)
 {
     auto lineAt = [&](int y) {
-        const size_t start = static_cast<size_t>(y) * width;
-        return LineDelta(old + start, now + start, width, 1);
+        const size_t lineStart = static_cast<size_t>(y) * width;
+        return LineDelta(old + lineStart, now + lineStart, width, 1);
     };
     int first = 0;
     while (first < height && !lineAt(first).changed())
         ++first;
     if (first == height)
-        return std::vector<uint8_t>{};
+        return true;
     int last = height - 1;
     while (!lineAt(last).changed())
         --last;
-    std::vector<uint8_t> data;
-    putWord(data, first);
-    putWord(data, last - first + 1);
+    const size_t start = openSubChunk(out, flc::deltaFli);
+    putWord(out, first);
+    putWord(out, last - first + 1);
     for (int y = first; y <= last; ++y) {
-        const size_t countAt = data.size();
-        putByte(data, 0);
-        const int packets = lineAt(y).encode(data);
-        if (packets > maxPackets)
-            return std::nullopt;
-        data[countAt] = static_cast<uint8_t>(packets);
+        const size_t countAt = out.size();
+        putByte(out, 0);
+        const int packets = lineAt(y).encode(out);
+        if (packets > maxPackets) {
+            out.resize(start);
+            return false;
+        }
+        out[countAt] = static_cast<uint8_t>(packets);
     }
-    return flcSubChunk(flc::deltaFli, data);
+    closeSubChunk(out, start);
+    return true;
 }
 
 }  // namespace writers

@@ -21,43 +21,51 @@ void FlcWriter::addFrame(const std::vector<uint8_t>& pixels, const Palette& pale
     using namespace writers;
     checkPicture(width_, height_, pixels.size());
     if (frameCount_ == 0) {
-        frames_ = flcFrameChunk({flcColor256Chunk(nullptr, palette), flcByteRunChunk(width_, height_, pixels.data())});
+        // Room for this frame and a few deltas, so that the chunks mostly grow in place.
+        frames_.reserve(2 * pixels.size() + 1024);
+        trial_.reserve(pixels.size() + 256);
+        const size_t start = flcBeginFrame(frames_);
+        flcColor256Chunk(frames_, nullptr, palette);
+        flcByteRunChunk(frames_, width_, height_, pixels.data());
+        flcEndFrame(frames_, start, 2);
         firstPixels_ = pixels;
         firstPalette_ = palette;
     } else {
-        const std::vector<uint8_t> frame = deltaFrame(lastPixels_, lastPalette_, pixels, palette);
-        frames_.insert(frames_.end(), frame.begin(), frame.end());
+        addDeltaFrame(lastPixels_, lastPalette_, pixels, palette);
     }
     lastPixels_ = pixels;
     lastPalette_ = palette;
     ++frameCount_;
 }
 
-std::vector<uint8_t> FlcWriter::deltaFrame(const std::vector<uint8_t>& fromPixels, const Palette& fromPalette,
-                                           const std::vector<uint8_t>& pixels, const Palette& palette) const
+void FlcWriter::addDeltaFrame(const std::vector<uint8_t>& fromPixels, const Palette& fromPalette,
+                              const std::vector<uint8_t>& pixels, const Palette& palette)
 {
     using namespace writers;
-    std::vector<std::vector<uint8_t>> chunks;
-    if (std::vector<uint8_t> colours = flcColor256Chunk(&fromPalette, palette); !colours.empty())
-        chunks.push_back(std::move(colours));
+    const size_t start = flcBeginFrame(frames_);
+    int chunks = flcColor256Chunk(frames_, &fromPalette, palette) ? 1 : 0;
     if (fromPixels != pixels) {
-        std::vector<uint8_t> best = flcByteRunChunk(width_, height_, pixels.data());
-        for (auto delta : {flcDeltaFlcChunk(width_, height_, fromPixels.data(), pixels.data()),
-                           flcDeltaFliChunk(width_, height_, fromPixels.data(), pixels.data())})
-            if (delta && delta->size() < best.size())
-                best = std::move(*delta);
-        chunks.push_back(std::move(best));
+        // The smallest of the full picture and the deltas, the first of them on a tie.
+        const size_t chosen = frames_.size();
+        flcByteRunChunk(frames_, width_, height_, pixels.data());
+        for (auto encode : {flcDeltaFlcChunk, flcDeltaFliChunk}) {
+            trial_.clear();
+            if (encode(trial_, width_, height_, fromPixels.data(), pixels.data()) && trial_.size() < frames_.size() - chosen) {
+                frames_.resize(chosen);
+                frames_.insert(frames_.end(), trial_.begin(), trial_.end());
+            }
+        }
+        ++chunks;
     }
-    return flcFrameChunk(chunks);
+    flcEndFrame(frames_, start, chunks);
 }
 
 std::vector<uint8_t> FlcWriter::finish()
 {
-    using namespace writers;
-    std::vector<uint8_t> chunks = frames_;
-    if (frameCount_ > 0) {
-        const std::vector<uint8_t> ring = deltaFrame(lastPixels_, lastPalette_, firstPixels_, firstPalette_);
-        chunks.insert(chunks.end(), ring.begin(), ring.end());
-    }
-    return flcFile(width_, height_, frameCount_, speed_, chunks);
+    const size_t framesEnd = frames_.size();
+    if (frameCount_ > 0)
+        addDeltaFrame(lastPixels_, lastPalette_, firstPixels_, firstPalette_);  // the ring frame
+    std::vector<uint8_t> file = writers::flcFile(width_, height_, frameCount_, speed_, frames_);
+    frames_.resize(framesEnd);  // frames may still be added
+    return file;
 }

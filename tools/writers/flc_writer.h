@@ -17,15 +17,16 @@ public:
     std::vector<uint8_t> finish();  // ring frame appended, header completed
 
 private:
-    // The frame chunk that turns (fromPixels, fromPalette) into (pixels, palette).
-    std::vector<uint8_t> deltaFrame(const std::vector<uint8_t>& fromPixels, const Palette& fromPalette,
-                                    const std::vector<uint8_t>& pixels, const Palette& palette) const;
+    // Appends to frames_ the frame chunk that turns (fromPixels, fromPalette) into (pixels, palette).
+    void addDeltaFrame(const std::vector<uint8_t>& fromPixels, const Palette& fromPalette,
+                       const std::vector<uint8_t>& pixels, const Palette& palette);
 
     int width_;
     int height_;
     int speed_;
     int frameCount_ = 0;
     std::vector<uint8_t> frames_;  // every frame chunk so far, back to back
+    std::vector<uint8_t> trial_;   // a delta being weighed against the chunk chosen so far
     std::vector<uint8_t> firstPixels_;
     Palette firstPalette_{};
     std::vector<uint8_t> lastPixels_;

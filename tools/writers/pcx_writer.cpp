@@ -34,6 +34,7 @@ std::vector<uint8_t> encodePcx(int width, int height, const std::vector<uint8_t>
     const int bytesPerLine = (width + 1) & ~1;
 
     std::vector<uint8_t> out;
+    out.reserve(headerSize + 2 * static_cast<size_t>(bytesPerLine) * height + 769);  // a pixel takes 2 bytes at most
     putByte(out, 10);  // manufacturer
     putByte(out, 5);   // version with a 256-colour palette at the end
     putByte(out, 1);   // run-length encoding
