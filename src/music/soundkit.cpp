@@ -128,8 +128,7 @@ void musicStart(const char* songPath, platform::SoundKit::Status start)
     stage = KitStage::loaded;
     prepareScenes();
     check(kit().startRefreshTimer(frameTick));
-    if (start.position > 0 || start.row > 0)
-        kit().startAt(start);
+    kit().startAt(start);  // {0, 0}: the song's beginning
     check(kit().play());
     stage = KitStage::playing;
 }
