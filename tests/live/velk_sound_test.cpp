@@ -111,13 +111,15 @@ public:
     }
 
     // Presses a key in velk's window, once it has one, trying again while the window comes up.
+    // A key that ends velk may take the window away while xdotool still works on it, so that
+    // xdotool reports a failure: velk having ended counts as taken, and its status tells the rest.
     void pressInWindow(const char* key)
     {
         const auto end = std::chrono::steady_clock::now() + patience;
         bool pressed = false;
         while (!pressed && !ended() && std::chrono::steady_clock::now() < end)
             pressed = pressKey(key, 20);
-        ASSERT_TRUE(pressed) << "no velk window took " << key;
+        ASSERT_TRUE(pressed || ended()) << "no velk window took " << key;
     }
 
     // Presses Esc in the window until velk has ended (at once if it already has): its exit
