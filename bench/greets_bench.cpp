@@ -2,6 +2,7 @@
 // field and frame that have run for as long as the scene lasts in the show.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "display/display.h"
@@ -25,6 +26,21 @@ struct Settled {
             greetsDraw(frame.data(), field.data(), table.data(), time);
             greetsSmoothFrame(frame.data());
         }
+    }
+};
+
+// The inputs of the next pass's smoothing steps, as the show hands them over: the field just
+// stamped, and the frame just drawn from the smoothed field.
+struct NextPass {
+    std::vector<int32_t> stamped;
+    std::vector<uint8_t> drawn;
+
+    explicit NextPass(const Settled& s) : stamped(s.field), drawn(s.frame)
+    {
+        greetsStamp(stamped.data(), s.time);
+        std::vector<int32_t> smoothed = stamped;
+        greetsSmoothField(smoothed.data());
+        greetsRender(drawn.data(), smoothed.data(), s.table.data());
     }
 };
 
@@ -77,9 +93,24 @@ void BM_GreetsStamp(benchmark::State& state)
 }
 BENCHMARK(BM_GreetsStamp);
 
+// Times step on a fresh copy of one input each iteration: the smoothing kernels skip what has
+// settled, so carrying on from their own output would time a picture the show never has.
+template <class Value, class Step>
+void onFresh(benchmark::State& state, const std::vector<Value>& input, Step step)
+{
+    std::vector<Value> data = input;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(input.begin(), input.end(), data.begin());
+        state.ResumeTiming();
+        step(data.data());
+        benchmark::DoNotOptimize(data.data());
+    }
+}
+
 void BM_GreetsSmoothField(benchmark::State& state)
 {
-    onSettled(state, [](Settled& s) { greetsSmoothField(s.field.data()); });
+    onFresh(state, NextPass(settled()).stamped, greetsSmoothField);
 }
 BENCHMARK(BM_GreetsSmoothField);
 
@@ -91,7 +122,7 @@ BENCHMARK(BM_GreetsRender);
 
 void BM_GreetsSmoothFrame(benchmark::State& state)
 {
-    onSettled(state, [](Settled& s) { greetsSmoothFrame(s.frame.data()); });
+    onFresh(state, NextPass(settled()).drawn, greetsSmoothFrame);
 }
 BENCHMARK(BM_GreetsSmoothFrame);
 

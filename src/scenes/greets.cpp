@@ -55,6 +55,32 @@ Value chainQuarters(const Sum* others, Value* out, int count, Value left)
     return left;
 }
 
+// Whether values 0..count - 1 of row are all value; without an early exit the test vectorises.
+template <int count, typename Value>
+bool runIs(const Value* row, int value)
+{
+    Value differs = 0;
+    for (int x = 0; x < count; ++x)
+        differs |= static_cast<Value>(row[x] ^ value);
+    return differs == 0;
+}
+
+// A first pixel that differs settles most rows without the whole test.
+template <typename Value>
+bool rowIs(const Value* row, int value)
+{
+    return row[0] == value && runIs<screenWidth>(row, value);
+}
+
+// The smoothed gradient: row y of the frame in y - 1 but for its last pixel in y, whose right
+// neighbour is the first pixel of the row below. The run of 319 is tested as 304 and 15, so that
+// the longer run vectorises without a remainder.
+bool settledRow(const uint8_t* row, int y)
+{
+    constexpr int head = screenWidth - 16;
+    return row[screenWidth - 1] == y && row[0] == y - 1 && runIs<head>(row, y - 1) && runIs<15>(row + head, y - 1);
+}
+
 }  // namespace
 
 void greetsBuildShiftTable(int32_t* shiftTable)
@@ -99,7 +125,16 @@ void greetsStamp(int32_t* field, int32_t t)
 
 void greetsSmoothField(int32_t* field)
 {
-    for (int y = 1; y < screenHeight - 1; ++y) {
+    // Much of the field stays zero above and below the ripples, and a row whose own, lower and
+    // upper neighbours are all zero stays so. Rows are smoothed from the one above the first
+    // nonzero row; past the last nonzero row they stop once one comes out all zero.
+    int first = 0;
+    while (first < screenHeight && rowIs(field + first * screenWidth, 0))
+        ++first;
+    int last = screenHeight - 1;
+    while (last > first && rowIs(field + last * screenWidth, 0))
+        --last;
+    for (int y = std::max(1, first - 1); y < screenHeight - 1; ++y) {
         int32_t* row = field + y * screenWidth;
         // The right and lower neighbours are old and the upper one final before the row starts,
         // so only the left neighbour chains one value to the next. Whole rows vectorise best;
@@ -108,6 +143,8 @@ void greetsSmoothField(int32_t* field)
         for (int x = 0; x < screenWidth; ++x)
             others[x] = row[x + 1] + row[x + screenWidth] + row[x - screenWidth];
         chainQuarters(others + 1, row + 1, screenWidth - 2, row[0]);
+        if (y > last && rowIs(row, 0))
+            break;
     }
 }
 
@@ -176,13 +213,27 @@ void greetsDraw(uint8_t* frame, int32_t* field, const int32_t* shiftTable, int32
 void greetsSmoothFrame(uint8_t* frame)
 {
     // As with the field, but one line of bytes: the left neighbour chains across row ends too.
+    // Where the gradient is untouched, row y in y between y + 1 below and the settled row above
+    // (the left value is its last pixel, y - 1) smooths to the settled row y again: such rows are
+    // filled.
     uint8_t left = frame[screenWidth - 1];
+    bool aboveSettled = false;
+    bool gradientHere = rowIs(frame + screenWidth, 1);
     for (int y = 1; y < screenHeight - 1; ++y) {
         uint8_t* row = frame + y * screenWidth;
-        uint16_t others[screenWidth];
-        for (int x = 0; x < screenWidth; ++x)
-            others[x] = static_cast<uint16_t>(row[x + 1] + row[x + screenWidth] + row[x - screenWidth]);
-        left = chainQuarters(others, row, screenWidth, left);
+        const bool gradientBelow = rowIs(row + screenWidth, y + 1);
+        if (aboveSettled && gradientHere && gradientBelow) {
+            std::fill_n(row, screenWidth - 1, static_cast<uint8_t>(y - 1));
+            left = static_cast<uint8_t>(y);
+            row[screenWidth - 1] = left;
+        } else {
+            uint16_t others[screenWidth];
+            for (int x = 0; x < screenWidth; ++x)
+                others[x] = static_cast<uint16_t>(row[x + 1] + row[x + screenWidth] + row[x - screenWidth]);
+            left = chainQuarters(others, row, screenWidth, left);
+            aboveSettled = settledRow(row, y);
+        }
+        gradientHere = gradientBelow;
     }
 }
 

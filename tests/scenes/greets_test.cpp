@@ -40,6 +40,16 @@ struct Generator {
     }
 };
 
+// The field's smoothing value by value in one sweep.
+void plainSmoothField(std::vector<int32_t>& field)
+{
+    for (int y = 1; y <= 198; ++y)
+        for (int x = 1; x <= 318; ++x) {
+            int32_t& v = field[y * 320 + x];
+            v = (field[y * 320 + x + 1] + field[y * 320 + x - 1] + field[(y + 1) * 320 + x] + field[(y - 1) * 320 + x]) / 4;
+        }
+}
+
 TEST(GreetsShiftTable, CriticalEntriesAndTheFormulaElsewhere)
 {
     const std::vector<int32_t> table = shiftTable();
@@ -122,14 +132,29 @@ TEST(GreetsField, SmoothedInPlaceLikeThePlainSweep)
 {
     std::vector<int32_t> field = noiseField(5);
     std::vector<int32_t> expected = field;
-    for (int y = 1; y <= 198; ++y)
-        for (int x = 1; x <= 318; ++x) {
-            int32_t& v = expected[y * 320 + x];
-            v = (expected[y * 320 + x + 1] + expected[y * 320 + x - 1] + expected[(y + 1) * 320 + x] +
-                 expected[(y - 1) * 320 + x]) / 4;
-        }
+    plainSmoothField(expected);
     greetsSmoothField(field.data());
     EXPECT_EQ(field, expected);
+}
+
+TEST(GreetsField, ZeroBandsAroundTheRipplesLikeThePlainSweep)
+{
+    // Nonzero rows first..last of noise, zero elsewhere: the rows skipped above and below, the
+    // values the sweep carries down past the last nonzero row, and the border rows themselves.
+    struct Band {
+        int first;
+        int last;
+    } bands[] = {{40, 150}, {0, 0}, {199, 199}, {1, 1}, {198, 198}, {100, 100}, {0, 199}, {200, 199}};
+    for (const Band& band : bands) {
+        std::vector<int32_t> field = noiseField(7);
+        for (int y = 0; y < 200; ++y)
+            if (y < band.first || y > band.last)
+                std::fill_n(field.begin() + y * 320, 320, 0);
+        std::vector<int32_t> expected = field;
+        plainSmoothField(expected);
+        greetsSmoothField(field.data());
+        EXPECT_EQ(field, expected) << band.first << ".." << band.last;
+    }
 }
 
 TEST(GreetsField, StaysWithinTheTableAndKeepsItsBorderAtZero)
@@ -271,6 +296,33 @@ TEST(GreetsFrame, SmoothedInPlaceAsOneLineOfBytes)
     greetsSmoothFrame(lone.data());
     EXPECT_EQ(lone[2 * 320 - 1], 50);
     EXPECT_EQ(lone[2 * 320], 25);  // its left and upper neighbours already took 50 each
+}
+
+TEST(GreetsFrame, UntouchedGradientBandsLikeThePlainSweep)
+{
+    // The gradient with noise in rows first..last: the settled rows above and below the noise,
+    // rows that settle again below it, and gradients broken by a single pixel.
+    struct Case {
+        int first;
+        int last;
+        int brokenPixel;  // -1: none
+    } cases[] = {{60, 140, -1}, {0, 0, -1}, {199, 199, -1}, {1, 3, -1}, {200, 199, -1},
+                 {200, 199, 50 * 320 + 319}, {200, 199, 120 * 320}, {200, 199, 0}};
+    const std::vector<uint8_t> noise = samples::noise(screenSize, 9);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> frame(screenSize);
+        greetsFillBackground(frame.data());
+        for (int p = 0; p < screenSize; ++p)
+            if (p / 320 >= c.first && p / 320 <= c.last)
+                frame[p] = noise[p];
+        if (c.brokenPixel >= 0)
+            frame[c.brokenPixel] = static_cast<uint8_t>(frame[c.brokenPixel] + 1);
+        std::vector<uint8_t> expected = frame;
+        for (int p = 320; p <= 198 * 320 + 319; ++p)
+            expected[p] = static_cast<uint8_t>((expected[p + 1] + expected[p - 1] + expected[p + 320] + expected[p - 320]) >> 2);
+        greetsSmoothFrame(frame.data());
+        EXPECT_EQ(frame, expected) << c.first << ".." << c.last << " broken " << c.brokenPixel;
+    }
 }
 
 TEST(GreetsOverlay, InkOfTheGreetingExceptOnTheLastRowOfEachBeat)
