@@ -17,9 +17,10 @@ constexpr int32_t paletteSize = 768;
 // The fast path decodes 64 code bytes at a time and writes up to this far past what it has
 // produced: a run's value is stored 16 bytes at a time (a run is at most 63), literals 32.
 constexpr uint32_t spill = 64;
-// How far past a group's start its reads may go: literals, copied 32 at a time, end by the
-// group's end, and so does a run code (its value may be the byte after).
-constexpr int64_t groupReach = 64 + 32;
+// How far past a group's start its reads may go: the group after it is read ahead; literals,
+// copied 32 at a time, end by the group's end, and so does a run code (its value may be the
+// byte after).
+constexpr int64_t groupReach = 64 + 64;
 // What one group of 64 code bytes can produce at most: up to 63 literals left from the group
 // before, then 32 runs of 63 pixels.
 constexpr uint32_t groupOutput = 63 + 32 * 63;
@@ -79,6 +80,13 @@ uint64_t valueBytes(uint64_t candidates, bool& valueFirst)
     return values;
 }
 
+// Bit i set when byte i of the 64 at group is a run code; valueFirst as for valueBytes.
+uint64_t runCodes(const uint8_t* group, bool& valueFirst)
+{
+    const uint64_t candidates = runCodeBits(group);
+    return candidates & ~valueBytes(candidates, valueFirst);
+}
+
 // Decodes count pixels of the entry's coded bytes after the header, fetched through a block
 // buffer.
 class Decoder {
@@ -130,13 +138,18 @@ private:
         uint8_t* out = destination + produced_;
         uint8_t* saved = destination + overhang_.end();
         bool valueFirst = false;
+        uint64_t upcoming = runCodes(at_, valueFirst);
         for (const uint8_t* group = at_; group <= lastGroup && out <= lastOut; group += 64) {
             if (saved < out + groupWrites) {
                 const uint32_t from = static_cast<uint32_t>(out - destination);
                 saved = destination + overhang_.save(destination, from, from + groupWrites + PcxOverhang::ahead);
             }
-            const uint64_t candidates = runCodeBits(group);
-            for (uint64_t runs = candidates & ~valueBytes(candidates, valueFirst); runs != 0; runs &= runs - 1) {
+            // The next group's run codes are worked out while this group's runs are stored: the
+            // end of this group's loop is mispredicted as often as not, and what comes after it
+            // would otherwise wait for the long chain of bit operations.
+            uint64_t runs = upcoming;
+            upcoming = runCodes(group + 64, valueFirst);
+            for (; runs != 0; runs &= runs - 1) {
                 const uint8_t* code = group + static_cast<unsigned>(std::countr_zero(runs));
                 const uint32_t n = code[0] & 63;  // read before the stores, which could alias
                 const uint8_t value = code[1];
