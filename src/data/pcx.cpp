@@ -42,8 +42,9 @@ uint64_t topTwoBitsSet(const uint8_t* s)
 }
 
 // Bit i set when byte i of the 64 at s has its top two bits set: a run code, unless the code
-// before it makes it a value byte.
-uint64_t runCodeBits(const uint8_t* s)
+// before it makes it a value byte. Inline, though called twice: a call in the fast path's loop
+// would cost it registers.
+inline uint64_t runCodeBits(const uint8_t* s)
 {
     static_assert(std::endian::native == std::endian::little, "byte i of a word is bits 8i..8i+7");
     // Word w's flags into bit w of each byte: bit 8i + w stands for byte 8w + i.
