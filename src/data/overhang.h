@@ -7,41 +7,45 @@
 
 // Decoders that store in fixed sizes write past what they have produced; this keeps those bytes
 // as they were before, so that coded data that ends early leaves the rest of the destination
-// as it was.
-class Overhang {
+// as it was. It keeps the last kept bytes saved; a decoder asks for aheadBytes more than its
+// next write needs, so that saving (a branch no predictor gets right) comes seldom.
+template <uint32_t aheadBytes, uint32_t kept>
+class BasicOverhang {
 public:
-    // How much more than the next write a decoder asks to have saved, so that saving (a branch no
-    // predictor gets right) comes every few hundred bytes rather than at every chunk.
-    static constexpr uint32_t ahead = 192;
+    static constexpr uint32_t ahead = aheadBytes;
 
     // Where the saved bytes end: everything written ahead of the output lies below it.
     uint32_t end() const { return savedEnd_; }
 
     // Saves what lies in [from, until) before any of it is overwritten (what lies below from
     // is being produced and needs no saving) and returns the new end, less than until + 64;
-    // until - from is at most 448 and the destination must reach the new end.
+    // until - from is at most kept - 64 and the destination must reach the new end.
     uint32_t save(const uint8_t* destination, uint32_t from, uint32_t until)
     {
-        if (savedEnd_ < from)
-            savedEnd_ = from & ~(chunk - 1);
-        for (; savedEnd_ < until; savedEnd_ += chunk)
+        uint32_t end = savedEnd_ < from ? from & ~(chunk - 1) : savedEnd_;
+        for (; end < until; end += chunk)
             for (uint32_t k = 0; k < chunk; k += 16)  // not one 64-byte copy: compilers make that a slow string move
-                std::memcpy(saved_ + (savedEnd_ + k) % sizeof saved_, destination + savedEnd_ + k, 16);
-        return savedEnd_;
+                std::memcpy(saved_ + end % kept + k, destination + end + k, 16);
+        savedEnd_ = end;
+        return end;
     }
 
     // Puts back what was written at or after produced.
     void restore(uint8_t* destination, uint32_t produced) const
     {
         for (uint32_t at = produced; at < savedEnd_; ++at)
-            destination[at] = saved_[at % sizeof saved_];
+            destination[at] = saved_[at % kept];
     }
 
 private:
     static constexpr uint32_t chunk = 64;
-    uint8_t saved_[8 * chunk];  // the byte of offset k at k % 512: the last 512 bytes saved
+    static_assert(kept % chunk == 0, "chunks lie whole in the ring");
+    uint8_t saved_[kept];  // the byte of offset k at k % kept
     uint32_t savedEnd_ = 0;
 };
+
+// For decoders that save before every store of up to 256 bytes.
+using Overhang = BasicOverhang<192, 512>;
 
 // Stores n copies of value 16 bytes at a time: up to 16 bytes more than n.
 inline void fillAhead(uint8_t* out, uint8_t value, size_t n)

@@ -11,21 +11,27 @@
 namespace {
 
 constexpr int32_t headerSize = 128;
-constexpr int32_t blockSize = 10000;
+constexpr int32_t blockSize = pcxBlockSize;  // large: each read is a call into the system
 constexpr int32_t paletteSize = 768;
 
 // The fast path decodes 64 code bytes at a time and writes up to this far past what it has
 // produced: a run's value is stored 16 bytes at a time (a run is at most 63), literals 32.
 constexpr uint32_t spill = 64;
-// How far past a group's start its reads may go: literals, copied 32 at a time, end by the
-// group's end, and so does a run code (its value may be the byte after).
-constexpr int64_t groupReach = 64 + 32;
+// How far past a group's start its reads may go: the group after it is read ahead; literals,
+// copied 32 at a time, end by the group's end, and so does a run code (its value may be the
+// byte after).
+constexpr int64_t groupReach = 64 + 64;
 // What one group of 64 code bytes can produce at most: up to 63 literals left from the group
 // before, then 32 runs of 63 pixels.
 constexpr uint32_t groupOutput = 63 + 32 * 63;
-// A group needs this much room in the destination: its output, then a step's spill and what
-// the overhang saves past it.
-constexpr uint32_t groupRoom = groupOutput + spill + Overhang::ahead + 128;
+// How far past its start a group's stores may reach: saved before the group starts, so that
+// nothing in the group checks.
+constexpr uint32_t groupWrites = groupOutput + spill;
+using PcxOverhang = BasicOverhang<1024, 4096>;
+static_assert(groupWrites + PcxOverhang::ahead <= 4096 - 64, "what a save asks for fits the ring");
+// A group needs this much room in the destination: its stores, then what the overhang saves
+// past them.
+constexpr uint32_t groupRoom = groupWrites + PcxOverhang::ahead + 128;
 
 // The top bit of each of the eight bytes at s set when both top bits of that byte are.
 uint64_t topTwoBitsSet(const uint8_t* s)
@@ -36,8 +42,9 @@ uint64_t topTwoBitsSet(const uint8_t* s)
 }
 
 // Bit i set when byte i of the 64 at s has its top two bits set: a run code, unless the code
-// before it makes it a value byte.
-uint64_t runCodeBits(const uint8_t* s)
+// before it makes it a value byte. Inline, though called twice: a call in the fast path's loop
+// would cost it registers.
+inline uint64_t runCodeBits(const uint8_t* s)
 {
     static_assert(std::endian::native == std::endian::little, "byte i of a word is bits 8i..8i+7");
     // Word w's flags into bit w of each byte: bit 8i + w stands for byte 8w + i.
@@ -74,8 +81,15 @@ uint64_t valueBytes(uint64_t candidates, bool& valueFirst)
     return values;
 }
 
-// Decodes count pixels of the entry's coded bytes after the header, fetched through a
-// 10,000-byte block buffer.
+// Bit i set when byte i of the 64 at group is a run code; valueFirst as for valueBytes.
+uint64_t runCodes(const uint8_t* group, bool& valueFirst)
+{
+    const uint64_t candidates = runCodeBits(group);
+    return candidates & ~valueBytes(candidates, valueFirst);
+}
+
+// Decodes count pixels of the entry's coded bytes after the header, fetched through a block
+// buffer.
 class Decoder {
 public:
     Decoder(ArchiveFile* file, uint8_t* destination, uint32_t count)
@@ -124,22 +138,23 @@ private:
         const uint8_t* next = at_;  // the next code not yet decoded
         uint8_t* out = destination + produced_;
         uint8_t* saved = destination + overhang_.end();
-        // Makes sure that the bytes up to literals + spill past out are saved.
-        auto keep = [&](size_t literals) {
-            if (saved < out + literals + spill) {
-                const uint32_t from = static_cast<uint32_t>(out - destination);
-                saved = destination + overhang_.save(destination, from, from + static_cast<uint32_t>(literals) + spill + Overhang::ahead);
-            }
-        };
         bool valueFirst = false;
+        uint64_t upcoming = runCodes(at_, valueFirst);
         for (const uint8_t* group = at_; group <= lastGroup && out <= lastOut; group += 64) {
-            const uint64_t candidates = runCodeBits(group);
-            for (uint64_t runs = candidates & ~valueBytes(candidates, valueFirst); runs != 0; runs &= runs - 1) {
+            if (saved < out + groupWrites) {
+                const uint32_t from = static_cast<uint32_t>(out - destination);
+                saved = destination + overhang_.save(destination, from, from + groupWrites + PcxOverhang::ahead);
+            }
+            // The next group's run codes are worked out while this group's runs are stored: the
+            // end of this group's loop is mispredicted as often as not, and what comes after it
+            // would otherwise wait for the long chain of bit operations.
+            uint64_t runs = upcoming;
+            upcoming = runCodes(group + 64, valueFirst);
+            for (; runs != 0; runs &= runs - 1) {
                 const uint8_t* code = group + static_cast<unsigned>(std::countr_zero(runs));
                 const uint32_t n = code[0] & 63;  // read before the stores, which could alias
                 const uint8_t value = code[1];
                 const size_t literals = static_cast<size_t>(code - next);
-                keep(literals);
                 copyAhead(out, next, literals);
                 fillAhead(out + literals, value, n);
                 out += literals + n;
@@ -149,7 +164,6 @@ private:
             // the group has no run at all: a stretch of literals never grows past 127.
             if (next <= group) {
                 const size_t literals = static_cast<size_t>(group + 64 - next);
-                keep(literals);
                 copyAhead(out, next, literals);
                 out += literals;
                 next = group + 64;
@@ -210,7 +224,7 @@ private:
     uint8_t* destination_;
     uint32_t count_;
     uint32_t produced_ = 0;
-    Overhang overhang_;
+    PcxOverhang overhang_;
 };
 
 // The last 768 bytes of the entry as 6-bit values; false (out untouched) when the entry is

@@ -5,6 +5,9 @@
 
 #include "display/display.h"
 
+// pcxLoadPixels reads the coded data this many bytes at a time.
+constexpr uint32_t pcxBlockSize = 65536;
+
 void pcxLoadPixels(uint8_t* destination, const char* name, uint32_t count);
 void pcxSetPalette(const char* name);
 void pcxReadPalette(Palette& destination, const char* name);

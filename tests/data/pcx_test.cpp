@@ -139,14 +139,14 @@ TEST(Pcx, LargePicturesDecodeAsTheirCodesSayWhateverTheMixOfRunsAndLiterals)
         const char* what;
         int runCodePercent;
     };
-    // Over several 10,000-byte blocks, so that runs and their values straddle block boundaries.
+    // Over several blocks, so that runs and their values straddle block boundaries.
     const Case cases[] = {{"literals only", 0}, {"a few runs", 10}, {"mostly runs", 60}, {"run codes only", 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FixtureDirectory scratch;
-        const Bytes coded = randomCodes(45000, c.runCodePercent, 7);
+        const Bytes coded = randomCodes(4 * pcxBlockSize + 5000, c.runCodePercent, 7);
         writeFile("p.pcx", rawPcx(coded));
-        const Bytes expected = referenceDecode(coded, 400000);
+        const Bytes expected = referenceDecode(coded, 4000000);
         const uint32_t count = static_cast<uint32_t>(expected.size() - 1000);  // the codes go on past count
         Bytes out = decode("p.pcx", count, count + 100);
         ASSERT_EQ(Bytes(out.begin(), out.begin() + count), Bytes(expected.begin(), expected.begin() + count));
@@ -162,16 +162,17 @@ TEST(Pcx, CodesEndingBeforeCountLeaveTheRestOfALargeDestinationAlone)
         size_t cut;
         size_t emptyRuns;
     };
-    const Bytes codes = randomCodes(30000, 20, 11);
-    for (const Case c : {Case{29999, 0}, Case{25001, 0}, Case{10001, 0}, Case{9999, 0}, Case{5000, 1},
-                         Case{5000, 7}, Case{20000, 40}, Case{20001, 300}}) {
+    constexpr size_t block = pcxBlockSize;
+    const Bytes codes = randomCodes(3 * block, 20, 11);
+    for (const Case c : {Case{3 * block - 1, 0}, Case{2 * block + 5001, 0}, Case{block + 1, 0}, Case{block - 1, 0},
+                         Case{5000, 1}, Case{5000, 7}, Case{2 * block, 40}, Case{2 * block + 1, 300}}) {
         SCOPED_TRACE(testing::Message() << c.cut << " then " << c.emptyRuns << " empty runs");
         FixtureDirectory scratch;
         Bytes coded(codes.begin(), codes.begin() + c.cut);
         for (size_t k = 0; k < c.emptyRuns; ++k)
             coded.insert(coded.end(), {0xC0, 0xFF});
         writeFile("cut.pcx", concat(Bytes(128, 0), coded));  // no palette: the codes are all there is
-        const Bytes expected = referenceDecode(coded, 1000000);
+        const Bytes expected = referenceDecode(coded, 1 << 24);
         const uint32_t count = static_cast<uint32_t>(expected.size() + 5000);
         const Bytes out = decode("cut.pcx", count, count);
         ASSERT_EQ(Bytes(out.begin(), out.begin() + expected.size()), expected);
@@ -182,17 +183,18 @@ TEST(Pcx, CodesEndingBeforeCountLeaveTheRestOfALargeDestinationAlone)
 TEST(Pcx, ARunCodeAtTheEndOfABlockTakesItsValueFromTheNextBlock)
 {
     FixtureDirectory scratch;
-    Bytes coded(9999, 7);  // 9,999 literals, then a run code as the block's last byte
+    constexpr uint32_t literals = pcxBlockSize - 1;  // then a run code as the block's last byte
+    Bytes coded(literals, 7);
     coded.push_back(0xC3);
     coded.push_back(0xD5);  // first byte of the second block
     coded.push_back(1);
     writeFile("p.pcx", rawPcx(coded));
-    const Bytes out = decode("p.pcx", 10003, 10004);
-    EXPECT_EQ(out[9998], 7);
-    EXPECT_EQ(out[9999], 0xD5);
-    EXPECT_EQ(out[10001], 0xD5);
-    EXPECT_EQ(out[10002], 1);
-    EXPECT_EQ(out[10003], 0xEE);
+    const Bytes out = decode("p.pcx", literals + 4, literals + 5);
+    EXPECT_EQ(out[literals - 1], 7);
+    EXPECT_EQ(out[literals], 0xD5);
+    EXPECT_EQ(out[literals + 2], 0xD5);
+    EXPECT_EQ(out[literals + 3], 1);
+    EXPECT_EQ(out[literals + 4], 0xEE);
 }
 
 TEST(Pcx, PaletteIsTheEntrysLast768BytesShiftedTo6Bits)
