@@ -8,6 +8,7 @@
 #include "common/random.h"
 #include "music/clock.h"
 #include "scenes/polar.h"
+#include "scenes/words.h"
 
 namespace {
 
@@ -17,20 +18,6 @@ constexpr int smoothedEnd = 128 * fireRowBytes;
 
 std::unique_ptr<uint8_t[]> polarMap;
 std::unique_ptr<uint8_t[]> fireTexture;
-
-// The smoothing pass reads and writes little-endian words at any byte address.
-uint32_t loadWord(const uint8_t* p)
-{
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void storeWord(uint8_t* p, uint32_t word)
-{
-    p[0] = static_cast<uint8_t>(word);
-    p[1] = static_cast<uint8_t>(word >> 8);
-    p[2] = static_cast<uint8_t>(word >> 16);
-    p[3] = static_cast<uint8_t>(word >> 24);
-}
 
 // Black to red, to orange, to yellow, then white; entries 128..255 are left alone.
 void setFirePalette()
@@ -95,8 +82,7 @@ void polarFireDraw(uint8_t* target, uint8_t* texture, const uint8_t* map, int32_
         uint16_t texel[screenWidth];
         for (int x = 0; x < screenWidth; ++x)
             texel[x] = static_cast<uint16_t>(polarEntry(map + 2 * y * screenWidth, x));
-        for (int x = 0; x < screenWidth; ++x)
-            target[y * screenWidth + x] = texture[texel[x]];
+        gatherRow(target + y * screenWidth, texture, texel, screenWidth);
     }
 }
 

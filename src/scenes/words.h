@@ -1,0 +1,35 @@
+// Bytes handled four at a time as little-endian words, whatever the host's order: the scenes'
+// per-pixel loops store one word where a store per byte would bound them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline uint32_t loadWord(const uint8_t* p)
+{
+    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+inline void storeWord(uint8_t* p, uint32_t word)
+{
+    p[0] = static_cast<uint8_t>(word);
+    p[1] = static_cast<uint8_t>(word >> 8);
+    p[2] = static_cast<uint8_t>(word >> 16);
+    p[3] = static_cast<uint8_t>(word >> 24);
+}
+
+// The texels of texel[0], texel[stride], texel[2 stride] and texel[3 stride], lowest byte first.
+inline uint32_t gatherWord(const uint8_t* texture, const uint16_t* texel, std::ptrdiff_t stride)
+{
+    return texture[texel[0]] | texture[texel[stride]] << 8 | texture[texel[2 * stride]] << 16 |
+           static_cast<uint32_t>(texture[texel[3 * stride]]) << 24;
+}
+
+// out[n] = texture[texel[n]] for count pixels, a multiple of 8.
+inline void gatherRow(uint8_t* out, const uint8_t* texture, const uint16_t* texel, int count)
+{
+    for (int n = 0; n < count; n += 8) {
+        storeWord(out + n, gatherWord(texture, texel + n, 1));
+        storeWord(out + n + 4, gatherWord(texture, texel + n + 4, 1));
+    }
+}
