@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "common/escape.h"
 #include "music/clock.h"
+#include "scenes/words.h"
 
 namespace {
 
@@ -107,10 +108,13 @@ void ringsDrawWindow(uint8_t* target, const uint8_t* rings, const uint8_t* pictu
         const int dy = cosTable[(4 * (w + v)) & 255];
         offset[v] = dy * screenWidth + dx;
     }
+    // Four pixels to a stored word.
+    auto shown = [&](int p) { return picture[p + offset[rings[p]]]; };
     for (int y = ringsWindowTop; y < ringsWindowTop + ringsWindowHeight; ++y)
-        for (int x = ringsWindowLeft; x < ringsWindowLeft + ringsWindowWidth; ++x) {
+        for (int x = ringsWindowLeft; x < ringsWindowLeft + ringsWindowWidth; x += 4) {
             const int p = y * screenWidth + x;
-            target[p] = picture[p + offset[rings[p]]];
+            storeWord(target + p, shown(p) | shown(p + 1) << 8 | shown(p + 2) << 16 |
+                                      static_cast<uint32_t>(shown(p + 3)) << 24);
         }
 }
 
