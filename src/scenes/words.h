@@ -2,16 +2,28 @@
 // per-pixel loops store one word where a store per byte would bound them.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+// On a little-endian host a plain copy, which loops vectorise as whole words too.
 inline uint32_t loadWord(const uint8_t* p)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
     return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 inline void storeWord(uint8_t* p, uint32_t word)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &word, sizeof word);
+        return;
+    }
     p[0] = static_cast<uint8_t>(word);
     p[1] = static_cast<uint8_t>(word >> 8);
     p[2] = static_cast<uint8_t>(word >> 16);
