@@ -195,10 +195,25 @@ void ballsSpawnEvents(uint32_t row, int32_t& lastEventRow)
 
 void ballsDrawDots(uint8_t* target, const uint8_t* sprites, const FlcAnimation* animation)
 {
-    for (int j = 0; j < ballsCellRows; ++j)
+    // Each sprite row as the first 5 bytes of a word: a cell is five 8-byte stores, one a row,
+    // whose last 3 bytes the next cell to the right covers again. The last column, whose stores
+    // would run past the rows, is put as blocks.
+    constexpr int lastColumn = ballsCellColumns - 1;
+    uint64_t spriteRows[ballSpriteCount * ballSpriteSide] = {};
+    for (int n = 0; n < ballSpriteCount * ballSpriteSide; ++n)
+        std::memcpy(&spriteRows[n], sprites + ballSpriteSide * n, ballSpriteSide);
+    for (int j = 0; j < ballsCellRows; ++j) {
+        int sprite[ballsCellColumns];
         for (int i = 0; i < ballsCellColumns; ++i)
-            putBlock(ballSpriteSide * i, ballSpriteSide * j, ballSpriteSide, ballSpriteSide, screenWidth, target,
-                     sprites + ballSpriteBytes * dotSprite(animation, i, j));
+            sprite[i] = dotSprite(animation, i, j);
+        uint8_t* band = target + ballSpriteSide * j * screenWidth;
+        for (int i = 0; i < lastColumn; ++i)
+            for (int r = 0; r < ballSpriteSide; ++r)
+                std::memcpy(band + r * screenWidth + ballSpriteSide * i, &spriteRows[ballSpriteSide * sprite[i] + r],
+                            sizeof(uint64_t));
+        putBlock(ballSpriteSide * lastColumn, ballSpriteSide * j, ballSpriteSide, ballSpriteSide, screenWidth, target,
+                 sprites + ballSpriteBytes * sprite[lastColumn]);
+    }
 }
 
 void ballsDrawBalls(uint8_t* target, const uint8_t* ball, const uint8_t* scales)
