@@ -39,20 +39,29 @@ int dotSprite(const FlcAnimation* animation, int i, int j)
 }
 
 // Adds count source pixels onto out: 0 adds nothing, sums above the ceiling become the ceiling.
-// Worked in bytes, 16 at a time, as ceiling - s leaves room for min(out, room) + s.
+// Worked in bytes, 16 at a time: the sum held at 255 (o + min(source, 255 - o)), then at the
+// ceiling, or at 255 where source is 0. The last 16 are worked from out as it was and stored
+// after the rest, over what those stored already, so that no byte takes its source twice.
 void addSpriteRow(uint8_t* __restrict out, const uint8_t* __restrict row, int32_t count)
 {
+    constexpr int chunk = 16;
     auto add = [](uint8_t o, uint8_t source) {
-        const uint8_t s = std::min(source, static_cast<uint8_t>(ballsCeiling));
-        const auto sum = static_cast<uint8_t>(std::min(o, static_cast<uint8_t>(ballsCeiling - s)) + s);
-        return source != 0 ? sum : o;
+        const uint8_t cap = source != 0 ? ballsCeiling : 255;
+        return std::min(static_cast<uint8_t>(o + std::min(source, static_cast<uint8_t>(255 - o))), cap);
     };
-    int32_t n = 0;
-    for (; n + 16 <= count; n += 16)
-        for (int k = 0; k < 16; ++k)
+    if (count < chunk) {
+        for (int32_t n = 0; n < count; ++n)
+            out[n] = add(out[n], row[n]);
+        return;
+    }
+    const int32_t lastStart = count - chunk;
+    uint8_t last[chunk];
+    for (int k = 0; k < chunk; ++k)
+        last[k] = add(out[lastStart + k], row[lastStart + k]);
+    for (int32_t n = 0; n + chunk <= count; n += chunk)
+        for (int k = 0; k < chunk; ++k)
             out[n + k] = add(out[n + k], row[n + k]);
-    for (; n < count; ++n)
-        out[n] = add(out[n], row[n]);
+    std::copy_n(last, chunk, out + lastStart);
 }
 
 // The same for the source columns u >> 16 of u, u + step, ...: gathered a chunk at a time.
