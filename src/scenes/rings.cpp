@@ -113,8 +113,7 @@ void ringsDrawWindow(uint8_t* target, const uint8_t* rings, const uint8_t* pictu
     for (int y = ringsWindowTop; y < ringsWindowTop + ringsWindowHeight; ++y)
         for (int x = ringsWindowLeft; x < ringsWindowLeft + ringsWindowWidth; x += 4) {
             const int p = y * screenWidth + x;
-            storeWord(target + p, shown(p) | shown(p + 1) << 8 | shown(p + 2) << 16 |
-                                      static_cast<uint32_t>(shown(p + 3)) << 24);
+            storeWord(target + p, wordOf(shown(p), shown(p + 1), shown(p + 2), shown(p + 3)));
         }
 }
 

@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+// The word whose bytes, lowest first, are these.
+inline uint32_t wordOf(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+{
+    return b0 | static_cast<uint32_t>(b1) << 8 | static_cast<uint32_t>(b2) << 16 | static_cast<uint32_t>(b3) << 24;
+}
+
 // On a little-endian host a plain copy, which loops vectorise as whole words too.
 inline uint32_t loadWord(const uint8_t* p)
 {
@@ -15,7 +21,7 @@ inline uint32_t loadWord(const uint8_t* p)
         std::memcpy(&word, p, sizeof word);
         return word;
     }
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return wordOf(p[0], p[1], p[2], p[3]);
 }
 
 inline void storeWord(uint8_t* p, uint32_t word)
@@ -33,8 +39,7 @@ inline void storeWord(uint8_t* p, uint32_t word)
 // The texels of texel[0], texel[stride], texel[2 stride] and texel[3 stride], lowest byte first.
 inline uint32_t gatherWord(const uint8_t* texture, const uint16_t* texel, std::ptrdiff_t stride)
 {
-    return texture[texel[0]] | texture[texel[stride]] << 8 | texture[texel[2 * stride]] << 16 |
-           static_cast<uint32_t>(texture[texel[3 * stride]]) << 24;
+    return wordOf(texture[texel[0]], texture[texel[stride]], texture[texel[2 * stride]], texture[texel[3 * stride]]);
 }
 
 // out[n] = texture[texel[n]] for count pixels, a multiple of 8.
