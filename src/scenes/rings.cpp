@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 #include "data/pcx.h"
@@ -100,8 +101,9 @@ void ringsDrawWindow(uint8_t* target, const uint8_t* rings, const uint8_t* pictu
     const int32_t t = ringTime;
     const int u = sinTable[(100 * t / 78) & 255];
     const int w = cosTable[(100 * t / 37) & 255];
-    // The displacement depends on the ring value alone: one offset per value for this frame.
-    int32_t offset[256];
+    // The displacement depends on the ring value alone: one offset per value for this frame,
+    // pointer-sized so that it indexes the picture directly.
+    std::ptrdiff_t offset[256];
     for (int v = 0; v < 256; ++v) {
         // The low 8 bits: u + v and w + v may be negative.
         const int dx = sinTable[(4 * (u + v)) & 255];
@@ -109,11 +111,13 @@ void ringsDrawWindow(uint8_t* target, const uint8_t* rings, const uint8_t* pictu
         offset[v] = dy * screenWidth + dx;
     }
     // Four pixels to a stored word.
-    auto shown = [&](int p) { return picture[p + offset[rings[p]]]; };
     for (int y = ringsWindowTop; y < ringsWindowTop + ringsWindowHeight; ++y)
         for (int x = ringsWindowLeft; x < ringsWindowLeft + ringsWindowWidth; x += 4) {
             const int p = y * screenWidth + x;
-            storeWord(target + p, wordOf(shown(p), shown(p + 1), shown(p + 2), shown(p + 3)));
+            const uint8_t* from = picture + p;
+            const uint8_t* ring = rings + p;
+            auto shown = [&](int k) { return from[offset[ring[k]] + k]; };
+            storeWord(target + p, wordOf(shown(0), shown(1), shown(2), shown(3)));
         }
 }
 
