@@ -156,10 +156,8 @@ void gridDraw(uint8_t* frame, const uint8_t* texture, const GridVertex* vertices
                     u[k] = static_cast<uint16_t>(u[k] + stepU[k]);
                     v[k] = static_cast<uint16_t>(v[k] + stepV[k]);
                 }
-            for (int k = 0; k < cells; ++k) {
-                storeWord(row + gridCellSize * k, gatherWord(texture, &texel[0][k], lanes));
-                storeWord(row + gridCellSize * k + 4, gatherWord(texture, &texel[4][k], lanes));
-            }
+            for (int k = 0; k < cells; ++k)
+                gatherRow(row + gridCellSize * k, texture, [&texel, k](int x) { return texel[x][k]; }, gridCellSize);
             for (int j = 0; j < lanes; ++j) {
                 edgeU[j] = static_cast<uint16_t>(edgeU[j] + downU[j]);
                 edgeV[j] = static_cast<uint16_t>(edgeV[j] + downV[j]);

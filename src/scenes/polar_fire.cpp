@@ -96,12 +96,10 @@ void polarFireDraw(uint8_t* target, uint8_t* texture, const uint8_t* map, int32_
         for (int row = 0; row < 128; ++row)
             texture[row * fireRowBytes + angle] = static_cast<uint8_t>(randomNext() & 127);
     fireSmooth(texture);
-    // Row by row, the entries first, in a loop that vectorises; then the texels.
+    // Each pixel the texel of its map entry.
     for (int y = 0; y < screenHeight; ++y) {
-        uint16_t texel[screenWidth];
-        for (int x = 0; x < screenWidth; ++x)
-            texel[x] = static_cast<uint16_t>(polarEntry(map + 2 * y * screenWidth, x));
-        gatherRow(target + y * screenWidth, texture, texel, screenWidth);
+        const uint8_t* entries = map + 2 * y * screenWidth;
+        gatherRow(target + y * screenWidth, texture, [entries](int x) { return polarEntry(entries, x); }, screenWidth);
     }
 }
 

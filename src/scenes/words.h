@@ -3,7 +3,6 @@
 #pragma once
 
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -36,17 +35,21 @@ inline void storeWord(uint8_t* p, uint32_t word)
     p[3] = static_cast<uint8_t>(word >> 24);
 }
 
-// The texels of texel[0], texel[stride], texel[2 stride] and texel[3 stride], lowest byte first.
-inline uint32_t gatherWord(const uint8_t* texture, const uint16_t* texel, std::ptrdiff_t stride)
+// The texels at entries first..first + 3 of a row of texture indices (entry(n) gives the nth),
+// lowest byte first.
+template <typename Entry>
+inline uint32_t gatherWord(const uint8_t* texture, Entry entry, int first)
 {
-    return wordOf(texture[texel[0]], texture[texel[stride]], texture[texel[2 * stride]], texture[texel[3 * stride]]);
+    return wordOf(texture[entry(first)], texture[entry(first + 1)], texture[entry(first + 2)],
+                  texture[entry(first + 3)]);
 }
 
-// out[n] = texture[texel[n]] for count pixels, a multiple of 8.
-inline void gatherRow(uint8_t* out, const uint8_t* texture, const uint16_t* texel, int count)
+// out[n] = texture[entry(n)] for count pixels, a multiple of 8.
+template <typename Entry>
+inline void gatherRow(uint8_t* out, const uint8_t* texture, Entry entry, int count)
 {
     for (int n = 0; n < count; n += 8) {
-        storeWord(out + n, gatherWord(texture, texel + n, 1));
-        storeWord(out + n + 4, gatherWord(texture, texel + n + 4, 1));
+        storeWord(out + n, gatherWord(texture, entry, n));
+        storeWord(out + n + 4, gatherWord(texture, entry, n + 4));
     }
 }
