@@ -124,10 +124,11 @@ void gridDraw(uint8_t* frame, const uint8_t* texture, const GridVertex* vertices
     for (int r = 0; r < gridPointRows - 1; ++r) {
         const GridVertex* above = vertices + gridPointColumns * r;
         const GridVertex* below = above + gridPointColumns;
-        uint16_t edgeU[lanes + 1] = {};
-        uint16_t edgeV[lanes + 1] = {};
+        uint16_t edgeU[lanes + 1];
+        uint16_t edgeV[lanes + 1];
         uint16_t downU[lanes];
         uint16_t downV[lanes];
+        edgeU[lanes] = edgeV[lanes] = 0;
         for (int j = 0; j < gridPointColumns; ++j) {
             edgeU[j] = eighths(above[j].u);
             edgeV[j] = eighths(above[j].v);
