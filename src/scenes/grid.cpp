@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int textureWrap = gridTextureSide - 1;
-
 std::unique_ptr<Palette> gridPalette;
 std::unique_ptr<uint8_t[]> gridTexture;
 std::unique_ptr<GridVertex[]> gridVertices;
