@@ -39,20 +39,29 @@ int dotSprite(const FlcAnimation* animation, int i, int j)
 }
 
 // Adds count source pixels onto out: 0 adds nothing, sums above the ceiling become the ceiling.
-// Worked in bytes, 16 at a time, as ceiling - s leaves room for min(out, room) + s.
+// Worked in bytes, 16 at a time: the sum held at 255 (o + min(source, 255 - o)), then at the
+// ceiling, or at 255 where source is 0. The last 16 are worked from out as it was and stored
+// after the rest, over what those stored already, so that no byte takes its source twice.
 void addSpriteRow(uint8_t* __restrict out, const uint8_t* __restrict row, int32_t count)
 {
+    constexpr int chunk = 16;
     auto add = [](uint8_t o, uint8_t source) {
-        const uint8_t s = std::min(source, static_cast<uint8_t>(ballsCeiling));
-        const auto sum = static_cast<uint8_t>(std::min(o, static_cast<uint8_t>(ballsCeiling - s)) + s);
-        return source != 0 ? sum : o;
+        const uint8_t cap = source != 0 ? ballsCeiling : 255;
+        return std::min(static_cast<uint8_t>(o + std::min(source, static_cast<uint8_t>(255 - o))), cap);
     };
-    int32_t n = 0;
-    for (; n + 16 <= count; n += 16)
-        for (int k = 0; k < 16; ++k)
+    if (count < chunk) {
+        for (int32_t n = 0; n < count; ++n)
+            out[n] = add(out[n], row[n]);
+        return;
+    }
+    const int32_t lastStart = count - chunk;
+    uint8_t last[chunk];
+    for (int k = 0; k < chunk; ++k)
+        last[k] = add(out[lastStart + k], row[lastStart + k]);
+    for (int32_t n = 0; n + chunk <= count; n += chunk)
+        for (int k = 0; k < chunk; ++k)
             out[n + k] = add(out[n + k], row[n + k]);
-    for (; n < count; ++n)
-        out[n] = add(out[n], row[n]);
+    std::copy_n(last, chunk, out + lastStart);
 }
 
 // The same for the source columns u >> 16 of u, u + step, ...: gathered a chunk at a time.
@@ -195,10 +204,25 @@ void ballsSpawnEvents(uint32_t row, int32_t& lastEventRow)
 
 void ballsDrawDots(uint8_t* target, const uint8_t* sprites, const FlcAnimation* animation)
 {
-    for (int j = 0; j < ballsCellRows; ++j)
+    // Each sprite row as the first 5 bytes of a word: a cell is five 8-byte stores, one a row,
+    // whose last 3 bytes the next cell to the right covers again. The last column, whose stores
+    // would run past the rows, is put as blocks.
+    constexpr int lastColumn = ballsCellColumns - 1;
+    uint64_t spriteRows[ballSpriteCount * ballSpriteSide] = {};
+    for (int n = 0; n < ballSpriteCount * ballSpriteSide; ++n)
+        std::memcpy(&spriteRows[n], sprites + ballSpriteSide * n, ballSpriteSide);
+    for (int j = 0; j < ballsCellRows; ++j) {
+        int sprite[ballsCellColumns];
         for (int i = 0; i < ballsCellColumns; ++i)
-            putBlock(ballSpriteSide * i, ballSpriteSide * j, ballSpriteSide, ballSpriteSide, screenWidth, target,
-                     sprites + ballSpriteBytes * dotSprite(animation, i, j));
+            sprite[i] = dotSprite(animation, i, j);
+        uint8_t* band = target + ballSpriteSide * j * screenWidth;
+        for (int i = 0; i < lastColumn; ++i)
+            for (int r = 0; r < ballSpriteSide; ++r)
+                std::memcpy(band + r * screenWidth + ballSpriteSide * i, &spriteRows[ballSpriteSide * sprite[i] + r],
+                            sizeof(uint64_t));
+        putBlock(ballSpriteSide * lastColumn, ballSpriteSide * j, ballSpriteSide, ballSpriteSide, screenWidth, target,
+                 sprites + ballSpriteBytes * sprite[lastColumn]);
+    }
 }
 
 void ballsDrawBalls(uint8_t* target, const uint8_t* ball, const uint8_t* scales)

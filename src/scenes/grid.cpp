@@ -8,10 +8,9 @@
 #include "display/display.h"
 #include "common/escape.h"
 #include "music/clock.h"
+#include "scenes/words.h"
 
 namespace {
-
-constexpr int textureWrap = gridTextureSide - 1;
 
 std::unique_ptr<Palette> gridPalette;
 std::unique_ptr<uint8_t[]> gridTexture;
@@ -60,19 +59,17 @@ void gridBuildVertices(GridVertex* vertices, GridCentre centre, float gridScale)
     }
 }
 
-namespace {
-
-// The cell filler behind fillGridCell and gridDraw; inlined into gridDraw, whose cells are all
-// 8 x 8, the divisions by the sides become shifts.
-inline void fillCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t top, int32_t rows,
-                     int32_t columns, GridVertex topLeft, GridVertex topRight, GridVertex bottomLeft,
-                     GridVertex bottomRight)
+void fillGridCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom, GridVertex topLeft, GridVertex topRight, GridVertex bottomLeft,
+                  GridVertex bottomRight)
 {
     // 16.16 fixed point held in 64 bits: a texture coordinate beyond +-32767 (a scale left rising
     // for long) would overflow 32 bits once multiplied by 65,536. The pixels are those of 32-bit
     // arithmetic within its range, and on 8 x 8 cells beyond it too, wrapped: those steps divide
     // exactly, so the wrap only moves positions by whole multiples of 128 texels.
     constexpr int64_t one = 65536;
+    const int32_t rows = bottom - top + 1;
+    const int32_t columns = right - left + 1;
     const int64_t leftStepU = (int64_t{bottomLeft.u} - topLeft.u) * one / rows;
     const int64_t leftStepV = (int64_t{bottomLeft.v} - topLeft.v) * one / rows;
     const int64_t rightStepU = (int64_t{bottomRight.u} - topRight.u) * one / rows;
@@ -102,24 +99,70 @@ inline void fillCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32
     }
 }
 
-}  // namespace
+namespace {
 
-void fillGridCell(uint8_t* frame, const uint8_t* texture, int32_t left, int32_t top, int32_t right,
-                  int32_t bottom, GridVertex topLeft, GridVertex topRight, GridVertex bottomLeft,
-                  GridVertex bottomRight)
-{
-    fillCell(frame, texture, left, top, bottom - top + 1, right - left + 1, topLeft, topRight, bottomLeft,
-             bottomRight);
-}
+// Positions in eighths of a texel, kept to 16 bits.
+uint16_t eighths(int32_t texels) { return static_cast<uint16_t>(static_cast<uint32_t>(texels) << 3); }
+
+// The texel at a pair of such positions: bits 3..9 pick the column and the row.
+uint16_t texelAt(uint16_t u, uint16_t v) { return static_cast<uint16_t>((v << 4 & 0x3F80) | (u >> 3 & 0x7F)); }
+
+}  // namespace
 
 void gridDraw(uint8_t* frame, const uint8_t* texture, const GridVertex* vertices)
 {
-    for (int r = 0; r < gridPointRows - 1; ++r)
-        for (int k = 0; k < gridPointColumns - 1; ++k) {
-            const GridVertex* corner = vertices + gridPointColumns * r + k;
-            fillCell(frame, texture, gridCellsLeft + gridCellSize * k, gridCellsTop + gridCellSize * r, gridCellSize,
-                     gridCellSize, corner[0], corner[1], corner[gridPointColumns], corner[gridPointColumns + 1]);
+    // fillGridCell's arithmetic on 8 x 8 cells, one screen row of all 39 cells at a time. There
+    // every edge moves by a whole number of eighths of a texel per row (the corners' difference),
+    // and a span by whole eighths per pixel (the edges' difference in whole texels). Only bits
+    // 3..9 of a position pick a texel and sums carry upward only, so 16-bit positions that wrap
+    // give its pixels. The cells go side by side in the lanes of each loop; a 40th lane, padding
+    // that is never drawn, keeps the lanes whole.
+    constexpr int lanes = gridPointColumns;
+    constexpr int cells = gridPointColumns - 1;
+    for (int r = 0; r < gridPointRows - 1; ++r) {
+        const GridVertex* above = vertices + gridPointColumns * r;
+        const GridVertex* below = above + gridPointColumns;
+        uint16_t edgeU[lanes + 1];
+        uint16_t edgeV[lanes + 1];
+        uint16_t downU[lanes];
+        uint16_t downV[lanes];
+        edgeU[lanes] = edgeV[lanes] = 0;
+        for (int j = 0; j < gridPointColumns; ++j) {
+            edgeU[j] = eighths(above[j].u);
+            edgeV[j] = eighths(above[j].v);
+            downU[j] = static_cast<uint16_t>(static_cast<uint32_t>(below[j].u) - static_cast<uint32_t>(above[j].u));
+            downV[j] = static_cast<uint16_t>(static_cast<uint32_t>(below[j].v) - static_cast<uint32_t>(above[j].v));
         }
+        uint8_t* row = frame + (gridCellsTop + gridCellSize * r) * screenWidth + gridCellsLeft;
+        for (int y = 0; y < gridCellSize; ++y, row += screenWidth) {
+            uint16_t u[lanes];
+            uint16_t v[lanes];
+            uint16_t stepU[lanes];
+            uint16_t stepV[lanes];
+            for (int k = 0; k < lanes; ++k) {
+                u[k] = edgeU[k];
+                v[k] = edgeV[k];
+                // The span in whole texels, floored, is its step in eighths per pixel; a wrapped
+                // difference floors to the same low bits.
+                stepU[k] = static_cast<uint16_t>(edgeU[k + 1] - edgeU[k]) >> 3;
+                stepV[k] = static_cast<uint16_t>(edgeV[k + 1] - edgeV[k]) >> 3;
+            }
+            // Pixel x of cell k at texel[x][k].
+            uint16_t texel[gridCellSize][lanes];
+            for (int x = 0; x < gridCellSize; ++x)
+                for (int k = 0; k < lanes; ++k) {
+                    texel[x][k] = texelAt(u[k], v[k]);
+                    u[k] = static_cast<uint16_t>(u[k] + stepU[k]);
+                    v[k] = static_cast<uint16_t>(v[k] + stepV[k]);
+                }
+            for (int k = 0; k < cells; ++k)
+                gatherRow(row + gridCellSize * k, texture, [&texel, k](int x) { return texel[x][k]; }, gridCellSize);
+            for (int j = 0; j < lanes; ++j) {
+                edgeU[j] = static_cast<uint16_t>(edgeU[j] + downU[j]);
+                edgeV[j] = static_cast<uint16_t>(edgeV[j] + downV[j]);
+            }
+        }
+    }
 }
 
 void gridPrepare()

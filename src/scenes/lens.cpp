@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "music/clock.h"
 #include "scenes/smoke.h"
+#include "scenes/words.h"
 
 namespace {
 
@@ -90,14 +91,24 @@ int32_t lensTop(int32_t beatPhase, int32_t beatLength)
 void lensDraw(uint8_t* canvas, const uint8_t* picture, const uint8_t* mask, const int32_t* table, int32_t left,
               int32_t top)
 {
+    // Four pixels at a time: four inside the mask, most of a round lens, are one stored word,
+    // four outside are passed over, and only those on its edge go pixel by pixel.
     const uint8_t* source = picture + top * screenWidth + left;
+    auto noZeroByte = [](uint32_t word) { return ((word - 0x01010101u) & ~word & 0x80808080u) == 0; };
     for (int j = 0; j < lensSize; ++j) {
         uint8_t* row = canvas + (top + j) * screenWidth + left;
         const uint8_t* rowMask = mask + j * lensSize;
         const int32_t* rowTable = table + j * lensSize;
-        for (int i = 0; i < lensSize; ++i)
-            if (rowMask[i])
-                row[i] = source[rowTable[i]];
+        for (int i = 0; i < lensSize; i += 4) {
+            const uint32_t inside = loadWord(rowMask + i);
+            const int32_t* at = rowTable + i;
+            if (noZeroByte(inside))
+                storeWord(row + i, wordOf(source[at[0]], source[at[1]], source[at[2]], source[at[3]]));
+            else if (inside != 0)
+                for (int k = 0; k < 4; ++k)
+                    if (rowMask[i + k])
+                        row[i + k] = source[at[k]];
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 // zero, angles counted in fractions of a turn, and entries kept as little-endian byte pairs.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // A coordinate rounded to single precision; exactly 0 becomes 10^-6, so that neither the arc
 // tangent's quotient nor a distance is ever undefined.
@@ -16,5 +18,14 @@ inline float polarCoordinate(double v)
 // rounded, in this order (1/pi, one half, the units).
 inline double polarAngle(double radians, double unitsPerTurn) { return radians * 0.3183098861837907 * 0.5 * unitsPerTurn; }
 
-// Entry n of a table of byte pairs, read as a little-endian word.
-inline unsigned polarEntry(const uint8_t* table, int n) { return table[2 * n] | table[2 * n + 1] << 8; }
+// Entry n of a table of byte pairs, read as a little-endian word: on such a host a plain 16-bit
+// load, which the rows' loops vectorise without taking the bytes apart.
+inline unsigned polarEntry(const uint8_t* table, int n)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint16_t entry;
+        std::memcpy(&entry, table + 2 * n, sizeof entry);
+        return entry;
+    }
+    return table[2 * n] | table[2 * n + 1] << 8;
+}

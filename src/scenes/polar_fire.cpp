@@ -8,6 +8,7 @@
 #include "common/random.h"
 #include "music/clock.h"
 #include "scenes/polar.h"
+#include "scenes/words.h"
 
 namespace {
 
@@ -17,20 +18,6 @@ constexpr int smoothedEnd = 128 * fireRowBytes;
 
 std::unique_ptr<uint8_t[]> polarMap;
 std::unique_ptr<uint8_t[]> fireTexture;
-
-// The smoothing pass reads and writes little-endian words at any byte address.
-uint32_t loadWord(const uint8_t* p)
-{
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void storeWord(uint8_t* p, uint32_t word)
-{
-    p[0] = static_cast<uint8_t>(word);
-    p[1] = static_cast<uint8_t>(word >> 8);
-    p[2] = static_cast<uint8_t>(word >> 16);
-    p[3] = static_cast<uint8_t>(word >> 24);
-}
 
 // Black to red, to orange, to yellow, then white; entries 128..255 are left alone.
 void setFirePalette()
@@ -68,18 +55,37 @@ void buildPolarMap(uint8_t* map)
 
 void fireSmooth(uint8_t* texture)
 {
-    // In place and in order: the word one ring in and the byte just before are already new. The
-    // overlapping neighbour words are assembled in registers: reading a word back across the store
-    // just made would stall.
-    uint32_t previous = static_cast<uint32_t>(texture[fireRowBytes - 1]) << 24;
-    uint32_t word = loadWord(texture + fireRowBytes);
-    for (int p = fireRowBytes; p < smoothedEnd; p += 4) {
-        const uint32_t next = loadWord(texture + p + 4);
-        const uint32_t left = previous >> 24 | word << 8;
-        const uint32_t right = word >> 8 | next << 24;
-        previous = ((left + loadWord(texture + p - fireRowBytes) + word + right) >> 2) & 0x3F3F3F3Fu;
-        storeWord(texture + p, previous);
-        word = next;
+    // In place and in order: the word one ring in and the byte just before are already new. That
+    // byte is the top of the previous word's result, and everything else of a row is known before
+    // the row starts: its sums go first, in loops that vectorise. The new byte then adds to its
+    // word's sum, which it changes above the low byte only by a carry; a sum's top byte, what the
+    // next word takes, stays as it is unless the 26 bits below hold at least 2^26 - 255. In a row
+    // with such a sum the new bytes go one after another.
+    constexpr int words = fireRowBytes / 4;
+    constexpr uint32_t below = (1u << 26) - 1;
+    uint32_t carried = texture[fireRowBytes - 1];
+    for (int p = fireRowBytes; p < smoothedEnd; p += fireRowBytes) {
+        uint8_t* row = texture + p;
+        uint32_t sum[words];
+        for (int i = 0; i < words; ++i) {
+            const uint32_t word = loadWord(row + 4 * i);
+            const uint32_t right = word >> 8 | loadWord(row + 4 * i + 4) << 24;
+            sum[i] = (word << 8) + loadWord(row + 4 * i - fireRowBytes) + word + right;
+        }
+        // left[i] is word i's new byte before it; any sum the 255 could carry out of sets bit 26 of reach.
+        uint32_t left[words + 1];
+        uint32_t reach = 0;
+        left[0] = carried;
+        for (int i = 0; i < words; ++i) {
+            left[i + 1] = sum[i] >> 26;
+            reach |= (sum[i] & below) + 255;
+        }
+        if (reach > below)
+            for (int i = 0; i < words; ++i)
+                left[i + 1] = (sum[i] + left[i]) >> 26;
+        for (int i = 0; i < words; ++i)
+            storeWord(row + 4 * i, ((sum[i] + left[i]) >> 2) & 0x3F3F3F3Fu);
+        carried = left[words];
     }
 }
 
@@ -90,13 +96,10 @@ void polarFireDraw(uint8_t* target, uint8_t* texture, const uint8_t* map, int32_
         for (int row = 0; row < 128; ++row)
             texture[row * fireRowBytes + angle] = static_cast<uint8_t>(randomNext() & 127);
     fireSmooth(texture);
-    // Row by row, the entries first, in a loop that vectorises; then the texels.
+    // Each pixel the texel of its map entry.
     for (int y = 0; y < screenHeight; ++y) {
-        uint16_t texel[screenWidth];
-        for (int x = 0; x < screenWidth; ++x)
-            texel[x] = static_cast<uint16_t>(polarEntry(map + 2 * y * screenWidth, x));
-        for (int x = 0; x < screenWidth; ++x)
-            target[y * screenWidth + x] = texture[texel[x]];
+        const uint8_t* entries = map + 2 * y * screenWidth;
+        gatherRow(target + y * screenWidth, texture, [entries](int x) { return polarEntry(entries, x); }, screenWidth);
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 #include "data/pcx.h"
 #include "display/display.h"
 #include "common/escape.h"
 #include "music/clock.h"
+#include "scenes/words.h"
 
 namespace {
 
@@ -99,18 +101,23 @@ void ringsDrawWindow(uint8_t* target, const uint8_t* rings, const uint8_t* pictu
     const int32_t t = ringTime;
     const int u = sinTable[(100 * t / 78) & 255];
     const int w = cosTable[(100 * t / 37) & 255];
-    // The displacement depends on the ring value alone: one offset per value for this frame.
-    int32_t offset[256];
+    // The displacement depends on the ring value alone: one offset per value for this frame,
+    // pointer-sized so that it indexes the picture directly.
+    std::ptrdiff_t offset[256];
     for (int v = 0; v < 256; ++v) {
         // The low 8 bits: u + v and w + v may be negative.
         const int dx = sinTable[(4 * (u + v)) & 255];
         const int dy = cosTable[(4 * (w + v)) & 255];
         offset[v] = dy * screenWidth + dx;
     }
+    // Four pixels to a stored word.
     for (int y = ringsWindowTop; y < ringsWindowTop + ringsWindowHeight; ++y)
-        for (int x = ringsWindowLeft; x < ringsWindowLeft + ringsWindowWidth; ++x) {
+        for (int x = ringsWindowLeft; x < ringsWindowLeft + ringsWindowWidth; x += 4) {
             const int p = y * screenWidth + x;
-            target[p] = picture[p + offset[rings[p]]];
+            const uint8_t* from = picture + p;
+            const uint8_t* ring = rings + p;
+            auto shown = [&](int k) { return from[offset[ring[k]] + k]; };
+            storeWord(target + p, wordOf(shown(0), shown(1), shown(2), shown(3)));
         }
 }
 

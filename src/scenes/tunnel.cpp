@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "music/clock.h"
 #include "scenes/polar.h"
+#include "scenes/words.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ void tunnelDraw(uint8_t* frame, const uint8_t* table, const uint8_t* texture, in
         uint16_t texel[screenWidth];
         for (int sx = 0; sx < screenWidth; ++sx)
             texel[sx] = static_cast<uint16_t>(s + polarEntry(first, sx) - polarEntry(second, sx));
-        uint8_t* out = frame + sy * screenWidth;
-        for (int sx = 0; sx < screenWidth; ++sx)
-            out[sx] = texture[texel[sx]];
+        gatherRow(frame + sy * screenWidth, texture, [&texel](int sx) { return texel[sx]; }, screenWidth);
     }
 }
 

@@ -244,4 +244,31 @@ TEST(GridDraw, CellsTileTheInsideAndLeaveTheBorder)
     EXPECT_EQ(frame, expected);
 }
 
+TEST(GridDraw, ControlPointsAnywhereInThirtyTwoBitsDrawTheCellsOfOneCellFill)
+{
+    const std::vector<uint8_t> texture = samples::noise(gridTextureBytes, 4);
+    // Spread from small to the ends of the range: neighbours far apart or near, either way round.
+    const std::vector<uint8_t> bytes = samples::noise(8 * gridPointCount, 11);
+    std::vector<GridVertex> vertices(gridPointCount);
+    for (int n = 0; n < gridPointCount; ++n) {
+        int32_t coordinate[2];
+        for (int c = 0; c < 2; ++c) {
+            const uint8_t* b = &bytes[8 * n + 4 * c];
+            const auto word = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+            coordinate[c] = word >> (n % 31);
+        }
+        vertices[n] = {coordinate[0], coordinate[1]};
+    }
+    std::vector<uint8_t> frame(screenSize, 0xEE);
+    gridDraw(frame.data(), texture.data(), vertices.data());
+    std::vector<uint8_t> expected(screenSize, 0xEE);
+    for (int r = 0; r < 23; ++r)
+        for (int k = 0; k < 39; ++k) {
+            const GridVertex* p = &vertices[40 * r + k];
+            fillGridCell(expected.data(), texture.data(), 4 + 8 * k, 8 + 8 * r, 11 + 8 * k, 15 + 8 * r, p[0], p[1],
+                         p[40], p[41]);
+        }
+    EXPECT_EQ(frame, expected);
+}
+
 }  // namespace

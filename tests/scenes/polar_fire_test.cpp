@@ -131,6 +131,33 @@ TEST(FireSmooth, WordsWithCarriesInPlaceInOrder)
     EXPECT_EQ(carry[256], 11);
     EXPECT_EQ(carry[257], 26);
 
+    // A new left byte that carries through a whole word's sum, all from the ring in: up to 63,
+    // or up to 255 for the first word, whose left byte is row 0's last.
+    struct Through {
+        const char* what;
+        uint8_t rowZeroEnd;
+        std::vector<uint8_t> ringIn;
+        int at;
+        uint8_t expected[5];  // bytes at..at+4
+    } throughCases[] = {
+        // Word 260..263 takes byte 259's new 1: 0x03FFFFFF + 1 gives 0, 0, 0, 1, not 63, 63, 63, 0;
+        // byte 264 then takes that 1 onto its 3.
+        {"new byte 1", 0, {0, 0, 0, 4, 0xFF, 0xFF, 0xFF, 3, 3}, 260, {0, 0, 0, 1, 1}},
+        // Word 256..259 takes byte 255's 255: 0x03FFFF01 + 255; byte 260 then takes the 1.
+        {"row 0's 255", 255, {1, 0xFF, 0xFF, 3, 3}, 256, {0, 0, 0, 1, 1}},
+    };
+    for (const Through& c : throughCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> through(fireTextureBytes);
+        std::copy(c.ringIn.begin(), c.ringIn.end(), through.begin());
+        through[255] = c.rowZeroEnd;
+        std::vector<uint8_t> expected = through;
+        referenceSmooth(expected);
+        fireSmooth(through.data());
+        EXPECT_EQ(through, expected);
+        EXPECT_TRUE(std::equal(std::begin(c.expected), std::end(c.expected), through.begin() + c.at));
+    }
+
     // Any bytes, and sparks and flashes alone, which keep the texels below 128.
     for (const uint8_t mask : {255, 127}) {
         for (const uint32_t seed : {1u, 2u}) {
