@@ -103,7 +103,7 @@ void lensDraw(uint8_t* canvas, const uint8_t* picture, const uint8_t* mask, cons
             const uint32_t inside = loadWord(rowMask + i);
             const int32_t* at = rowTable + i;
             if (noZeroByte(inside))
-                storeWord(row + i, wordOf(source[at[0]], source[at[1]], source[at[2]], source[at[3]]));
+                storeWord(row + i, gatherWord(source, [at](int k) { return at[k]; }, 0));
             else if (inside != 0)
                 for (int k = 0; k < 4; ++k)
                     if (rowMask[i + k])

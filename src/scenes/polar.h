@@ -2,9 +2,9 @@
 // zero, angles counted in fractions of a turn, and entries kept as little-endian byte pairs.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "scenes/words.h"
 
 // A coordinate rounded to single precision; exactly 0 becomes 10^-6, so that neither the arc
 // tangent's quotient nor a distance is ever undefined.
@@ -20,12 +20,4 @@ inline double polarAngle(double radians, double unitsPerTurn) { return radians *
 
 // Entry n of a table of byte pairs, read as a little-endian word: on such a host a plain 16-bit
 // load, which the rows' loops vectorise without taking the bytes apart.
-inline unsigned polarEntry(const uint8_t* table, int n)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        uint16_t entry;
-        std::memcpy(&entry, table + 2 * n, sizeof entry);
-        return entry;
-    }
-    return table[2 * n] | table[2 * n + 1] << 8;
-}
+inline unsigned polarEntry(const uint8_t* table, int n) { return loadLittle<uint16_t>(table + 2 * n); }

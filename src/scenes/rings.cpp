@@ -114,10 +114,8 @@ void ringsDrawWindow(uint8_t* target, const uint8_t* rings, const uint8_t* pictu
     for (int y = ringsWindowTop; y < ringsWindowTop + ringsWindowHeight; ++y)
         for (int x = ringsWindowLeft; x < ringsWindowLeft + ringsWindowWidth; x += 4) {
             const int p = y * screenWidth + x;
-            const uint8_t* from = picture + p;
             const uint8_t* ring = rings + p;
-            auto shown = [&](int k) { return from[offset[ring[k]] + k]; };
-            storeWord(target + p, wordOf(shown(0), shown(1), shown(2), shown(3)));
+            storeWord(target + p, gatherWord(picture + p, [&](int k) { return offset[ring[k]] + k; }, 0));
         }
 }
 

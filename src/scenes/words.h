@@ -12,16 +12,22 @@ inline uint32_t wordOf(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
     return b0 | static_cast<uint32_t>(b1) << 8 | static_cast<uint32_t>(b2) << 16 | static_cast<uint32_t>(b3) << 24;
 }
 
-// On a little-endian host a plain copy, which loops vectorise as whole words too.
-inline uint32_t loadWord(const uint8_t* p)
+// The little-endian Word at p: on such a host a plain copy, which loops vectorise as whole
+// words too.
+template <typename Word>
+inline Word loadLittle(const uint8_t* p)
 {
+    Word word = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        uint32_t word;
         std::memcpy(&word, p, sizeof word);
         return word;
     }
-    return wordOf(p[0], p[1], p[2], p[3]);
+    for (unsigned i = 0; i < sizeof word; ++i)
+        word = static_cast<Word>(word | static_cast<Word>(p[i]) << 8 * i);
+    return word;
 }
+
+inline uint32_t loadWord(const uint8_t* p) { return loadLittle<uint32_t>(p); }
 
 inline void storeWord(uint8_t* p, uint32_t word)
 {
