@@ -13,13 +13,15 @@ template <uint32_t aheadBytes, uint32_t kept>
 class BasicOverhang {
 public:
     static constexpr uint32_t ahead = aheadBytes;
+    // The most one save may be asked for, until - from: a chunk less than the ring.
+    static constexpr uint32_t mostSaved = kept - 64;
 
     // Where the saved bytes end: everything written ahead of the output lies below it.
     uint32_t end() const { return savedEnd_; }
 
     // Saves what lies in [from, until) before any of it is overwritten (what lies below from
     // is being produced and needs no saving) and returns the new end, less than until + 64;
-    // until - from is at most kept - 64 and the destination must reach the new end.
+    // until - from is at most mostSaved and the destination must reach the new end.
     uint32_t save(const uint8_t* destination, uint32_t from, uint32_t until)
     {
         uint32_t end = savedEnd_ < from ? from & ~(chunk - 1) : savedEnd_;

@@ -28,7 +28,7 @@ constexpr uint32_t groupOutput = 63 + 32 * 63;
 // nothing in the group checks.
 constexpr uint32_t groupWrites = groupOutput + spill;
 using PcxOverhang = BasicOverhang<1024, 4096>;
-static_assert(groupWrites + PcxOverhang::ahead <= 4096 - 64, "what a save asks for fits the ring");
+static_assert(groupWrites + PcxOverhang::ahead <= PcxOverhang::mostSaved, "what a save asks for fits the ring");
 // A group needs this much room in the destination: its stores, then what the overhang saves
 // past them.
 constexpr uint32_t groupRoom = groupWrites + PcxOverhang::ahead + 128;
