@@ -57,6 +57,15 @@ bool parseNumber(const char* text, long& value, long most = 0x7fffffff)
     return errno == 0 && end != text && *end == '\0' && value >= 0 && value <= most;
 }
 
+bool parseRefresh(const char* text, uint32_t& refresh)
+{
+    long n = 0;
+    if (!parseNumber(text, n))
+        return false;
+    refresh = static_cast<uint32_t>(n);
+    return true;
+}
+
 // An option's effect on the settings: null when its value is accepted, else what is wrong.
 using Apply = const char* (*)(Settings& s, const char* value);
 
@@ -100,19 +109,15 @@ const Option options[] = {
      }},
     {"--from", "REFRESH", "with --png, only frames presented at REFRESH or later",
      [](Settings& s, const char* v) -> const char* {
-         long n = 0;
-         if (!parseNumber(v, n))
+         if (!parseRefresh(v, s.pngFrom))
              return "--from needs a refresh number";
-         s.pngFrom = static_cast<uint32_t>(n);
          s.pngChoice = true;
          return nullptr;
      }},
     {"--to", "REFRESH", "with --png, only frames presented at REFRESH or earlier",
      [](Settings& s, const char* v) -> const char* {
-         long n = 0;
-         if (!parseNumber(v, n))
+         if (!parseRefresh(v, s.pngTo))
              return "--to needs a refresh number";
-         s.pngTo = static_cast<uint32_t>(n);
          s.pngChoice = true;
          return nullptr;
      }},
@@ -161,22 +166,22 @@ const Option options[] = {
      }},
     {"--esc-at", "REFRESH", "press Esc when the virtual clock reaches REFRESH",
      [](Settings& s, const char* v) -> const char* {
-         long n = 0;
-         if (!parseNumber(v, n))
+         uint32_t refresh = 0;
+         if (!parseRefresh(v, refresh))
              return "--esc-at needs a refresh number";
-         s.machine.keys.emplace(static_cast<uint32_t>(n), escCode);
+         s.machine.keys.emplace(refresh, escCode);
          return nullptr;
      }},
     {"--key-at", "REFRESH:CODE", "press the key code CODE at REFRESH (may be repeated)",
      [](Settings& s, const char* v) -> const char* {
          const std::string spec = v;
          const size_t colon = spec.find(':');
-         long n = 0;
+         uint32_t refresh = 0;
          long code = 0;
-         if (colon == std::string::npos || !parseNumber(spec.substr(0, colon).c_str(), n) ||
+         if (colon == std::string::npos || !parseRefresh(spec.substr(0, colon).c_str(), refresh) ||
              !parseNumber(spec.substr(colon + 1).c_str(), code, 255))
              return "--key-at needs REFRESH:CODE";
-         s.machine.keys.emplace(static_cast<uint32_t>(n), static_cast<uint8_t>(code));
+         s.machine.keys.emplace(refresh, static_cast<uint8_t>(code));
          return nullptr;
      }},
     {"--pass-cost", "N", "every wait for a refresh lets N refreshes pass (default 1)",
