@@ -113,6 +113,18 @@ TEST(Progress, LineShowsRefreshesDoneOfTheLengthTheSceneAndTheSpeed)
               "[##############################] 700/700 refreshes  scene 2  700 refreshes/s (10.0x)");
 }
 
+// Everything written to file, which is closed.
+std::string readBack(std::FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    char block[256];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, got);
+    std::fclose(file);
+    return text;
+}
+
 TEST(Progress, ShowsNothingButItsNotesWhenNotOnATerminal)
 {
     std::FILE* out = std::tmpfile();
@@ -122,11 +134,7 @@ TEST(Progress, ShowsNothingButItsNotesWhenNotOnATerminal)
     progress.note("velk-render: a note");
     progress.update(20, 1);
     progress.finish(30);
-    std::rewind(out);
-    char text[256] = {};
-    const size_t got = std::fread(text, 1, sizeof text - 1, out);
-    std::fclose(out);
-    EXPECT_EQ(std::string(text, got), "velk-render: a note\n");
+    EXPECT_EQ(readBack(out), "velk-render: a note\n");
 }
 
 TEST(Progress, OnATerminalRedrawsItsLineAndEndsItOnce)
@@ -138,10 +146,7 @@ TEST(Progress, OnATerminalRedrawsItsLineAndEndsItOnce)
     progress.note("note");
     progress.finish(90);
     progress.finish(95);
-    std::rewind(out);
-    char text[1024] = {};
-    const std::string written(text, std::fread(text, 1, sizeof text - 1, out));
-    std::fclose(out);
+    const std::string written = readBack(out);
     EXPECT_EQ(written.find("\r[###.."), 0u) << written;
     EXPECT_NE(written.find("\r\033[Knote\n"), std::string::npos) << written;
     // The end: the show's length is then known, the bar full.
