@@ -11,12 +11,12 @@
 #include "platform/kit_codes.h"
 #include "platform/live/setup_dialogue.h"
 #include "platform/refresh_check.h"
+#include "platform/refresh_samples.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int refreshRate = 70;
 constexpr int bufferFrames = 1024;  // 23 ms at 44,100 Hz
 
 SDL_AudioSpec wantedSpec(int rate, SDL_AudioCallback callback, void* user)
@@ -30,9 +30,6 @@ SDL_AudioSpec wantedSpec(int rate, SDL_AudioCallback callback, void* user)
     spec.userdata = user;
     return spec;
 }
-
-// Frames of refresh k's end, counted from the clock's start: refreshes take turns at rounding.
-uint64_t refreshEnd(uint64_t k, int rate) { return k * static_cast<uint64_t>(rate) / refreshRate; }
 
 }  // namespace
 

@@ -1,12 +1,9 @@
 #include "platform/virtual/virtual_kit.h"
 
 #include "platform/kit_codes.h"
+#include "platform/refresh_samples.h"
 
 namespace platform {
-
-namespace {
-constexpr uint32_t refreshRate = 70;
-}
 
 int VirtualSoundKit::detect(int& output)
 {
@@ -43,8 +40,7 @@ bool VirtualSoundKit::refresh()
 {
     if (!tick_)
         return false;
-    const uint64_t rate = static_cast<uint64_t>(rate_);
-    const size_t frames = static_cast<size_t>(rate * (ticks_ + 1) / refreshRate - rate * ticks_ / refreshRate);
+    const auto frames = static_cast<size_t>(refreshEnd(ticks_ + 1, rate_) - refreshEnd(ticks_, rate_));
     ++ticks_;
     samples_.resize(2 * frames);
     player_.mix(samples_.data(), frames);

@@ -7,6 +7,7 @@
 
 #include "platform/kit_codes.h"
 #include "platform/refresh_check.h"
+#include "platform/refresh_samples.h"
 
 // The page's audio (web/audio.js) is Module.velkAudio, made by the start button's click: browsers
 // let a page start sound only after a gesture.
@@ -23,16 +24,12 @@ namespace platform {
 
 namespace {
 
-constexpr int refreshRate = 70;
 constexpr double refreshMs = 1000.0 / refreshRate;
 // What the queue holds ahead of the listener: more than the longest pause between two waits of
 // the show (a frame of the heaviest scene, the browser's own work). The show sees the row heard,
 // so the queue costs no sync; only the sound goes on that long after Esc.
 constexpr double queueSeconds = 0.15;
 constexpr int blockFrames = 2048;
-
-// Samples of refresh k's end, counted from the clock's start: refreshes take turns at rounding.
-uint64_t refreshEnd(uint64_t k, int rate) { return k * static_cast<uint64_t>(rate) / refreshRate; }
 
 }  // namespace
 
