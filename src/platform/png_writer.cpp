@@ -46,10 +46,9 @@ bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t*
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,
                      const uint8_t* palette)
 {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < rgb.size() / 3; ++i)
-        for (int k = 0; k < 3; ++k)
-            rgb[3 * i + k] = widen(palette[3 * pixels[i] + k]);
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> rgb(count * 3);
+    expandRgb(pixels, palette, count, rgb.data());
     return writeRgbPng(path, width, height, rgb.data());
 }
 

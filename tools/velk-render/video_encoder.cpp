@@ -67,9 +67,7 @@ VideoEncoder::~VideoEncoder()
 
 void VideoEncoder::show(const uint8_t* pixels, const uint8_t* palette)
 {
-    for (int i = 0; i < 320 * 200; ++i)
-        for (int c = 0; c < 3; ++c)
-            rgb_[3 * i + c] = platform::widen(palette[3 * pixels[i] + c]);
+    platform::expandRgb(pixels, palette, sizeof rgb_ / 3, rgb_);
 }
 
 void VideoEncoder::addRefresh(const int16_t* samples, size_t frames)
