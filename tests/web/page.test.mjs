@@ -176,9 +176,10 @@ test('an unsteady clock brings the refresh warning; a key goes on with the show'
   const { page, problems, close } = await openAtWarning();
   try {
     await page.keyboard.press('Enter');
-    await waitFor(page, () => Module._velkScene() === 1);
-    // The warning stays until the show's clock starts; then it is gone with the loading screen.
-    assert.equal(await page.evaluate(() => document.getElementById('text').textContent), '');
+    // The warning stays until the show's clock starts, at scene 1's first wait for a refresh; then
+    // it is gone with the loading screen. Scene 1 already runs a moment before that wait (its
+    // first picture waits for the page to paint), so the test waits for both.
+    await waitFor(page, () => Module._velkScene() === 1 && document.getElementById('text').textContent === '');
     const before = await page.evaluate(() => [performance.now(), Module._velkFrameCount()]);
     await page.waitForTimeout(2 * seconds);
     const after = await page.evaluate(() => [performance.now(), Module._velkFrameCount()]);
