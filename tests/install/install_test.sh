@@ -15,7 +15,7 @@ fail() { echo "$*"; exit 1; }
 
 for program in velk velk-render velk-data; do
   [ -x "$usr/bin/$program" ] || fail "no $program in bin/"
-  MANWIDTH=80 man -l "$usr/share/man/man1/$program.1" > "$program.man" 2> man.err || fail "man -l $program.1: $(cat man.err)"
+  MANWIDTH=80 man -l "$usr/share/man/man1/$program.1.gz" > "$program.man" 2> man.err || fail "man -l $program.1.gz: $(cat man.err)"
   [ ! -s man.err ] || fail "man -l $program.1 warned: $(cat man.err)"
   grep -A1 "^NAME" "$program.man" | grep -Eq "^ +$program +- " || fail "$program.1 has no NAME line"
 done
@@ -44,7 +44,7 @@ done
 
 # Nothing else is installed.
 find "$stage" -type f | sed "s|^$stage||" | sort > installed.txt
-[ "$(wc -l < installed.txt)" -eq 19 ] || { cat installed.txt; fail "expected 19 installed files"; }
+[ "$(wc -l < installed.txt)" -eq 21 ] || { cat installed.txt; fail "expected 21 installed files"; }
 
 # The staged velk-render plays the whole show from the staged data, frame for frame as the build's.
 lines() { grep -E '^[0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9a-f]{16}$' || true; }
