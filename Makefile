@@ -5,6 +5,9 @@
 JOBS ?= $(shell nproc)
 WEB_PORT ?= 8070
 FUZZ_SECONDS ?= 60
+# More options for the browser build's cmake: make test gives -DVELK_WERROR=ON, as to its other
+# builds, so that every build stays free of warnings.
+WEB_CMAKE_OPTIONS ?=
 
 .PHONY: run test build deps clean web web-deps web-run web-test
 
@@ -19,29 +22,29 @@ run: build
 	cd build/data && ../velk
 
 test: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_WERROR=ON
 	cmake --build build -j $(JOBS)
 	# The window and sound tests drive a real X server, xdotool and audio thread; on a loaded
 	# machine one of them has now and then lost a key or a bound: a failing test gets a second try
 	# (a test that fails for its code fails both).
 	cd build && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_BENCH=OFF
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_BENCH=OFF -DVELK_WERROR=ON
 	cmake --build build-asan -j $(JOBS)
 	# The same second try: three times slower under the sanitizers, the live-sound tests have
 	# missed their bounds now and then.
 	cd build-asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 	scripts/run-fuzzers $(FUZZ_SECONDS)
-	$(MAKE) web-test
+	$(MAKE) web-test WEB_CMAKE_OPTIONS=-DVELK_WERROR=ON
 
 web-deps: deps
-	@scripts/install-web-deps
+	@JOBS=$(JOBS) scripts/install-web-deps
 
 # Our data and the native velk-render (which the web build's is compared with) come from the
 # native build.
 web: web-deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS) --target velk_show_data velk-render
-	scripts/with-emscripten emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release
+	scripts/with-emscripten emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release $(WEB_CMAKE_OPTIONS)
 	scripts/with-emscripten cmake --build build-web -j $(JOBS)
 
 web-run: web

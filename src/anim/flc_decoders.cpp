@@ -114,7 +114,8 @@ const uint8_t* flcDecodeFrame(const uint8_t* frame, const uint8_t* end, FlcAnima
         for (int count = header.word(); count > 0 && chunk && end - chunk >= flc::chunkHeaderSize; --count)
             chunk = flcDecodeChunk(chunk, end, a);
     }
-    if (size < flc::chunkHeaderSize || size > end - frame)
+    // Compared as 64-bit: the room left is a 32-bit ptrdiff_t in the browser build.
+    if (size < flc::chunkHeaderSize || int64_t{size} > end - frame)
         return nullptr;
     return frame + size;
 }
@@ -124,7 +125,7 @@ const uint8_t* flcDecodeChunk(const uint8_t* chunk, const uint8_t* end, FlcAnima
     const uint32_t size = flc::readLong(chunk);
     if (size < flc::chunkHeaderSize)
         return nullptr;
-    const bool inside = size <= end - chunk;
+    const bool inside = int64_t{size} <= end - chunk;
     const uint8_t* data = chunk + flc::chunkHeaderSize;
     const uint8_t* dataEnd = inside ? chunk + size : end;
     switch (chunk[4] | chunk[5] << 8) {
