@@ -33,6 +33,8 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* byt
 
 }  // namespace
 
+bool pngWritable() { return true; }
+
 bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb)
 {
     return writePng(path, width, height, rgb, PNG_COLOR_TYPE_RGB, 3);

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// Whether this build writes PNG files at all (the browser build has no libpng).
+bool pngWritable();
+
 // pixels: width * height palette indices; palette: 768 bytes of 6-bit components.
 // Returns false when the file cannot be written.
 bool writeIndexedPng(const std::string& path, int width, int height, const uint8_t* pixels,

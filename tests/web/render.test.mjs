@@ -29,3 +29,31 @@ test('the whole show gives the same frames as natively', { timeout: 300000 }, ()
 
 test('a slow machine (three refreshes a pass) cut short by Esc gives the same frames', { timeout: 300000 }, () =>
   sameFrames(['--pass-cost', '3', '--esc-at', '5000']));
+
+// What the two write besides frame lines, into files and pipes as a script would take them.
+async function output(command, args) {
+  try {
+    const { stdout, stderr } = await run(command, args, { cwd: root, encoding: 'buffer', timeout: 240000 });
+    return { status: 0, stdout, stderr: stderr.toString() };
+  } catch (error) {
+    return { status: error.code, stdout: error.stdout, stderr: error.stderr.toString() };
+  }
+}
+
+test('the end screen is the same code page 437 bytes, and no progress line goes to a pipe', { timeout: 300000 }, async () => {
+  const args = ['--data', 'build/data', '--esc-at', '300'];
+  const [native, web] = await Promise.all([output('build/velk-render', args),
+    output(process.execPath, ['build-web/velk-render.js', ...args])]);
+  assert.equal(web.status, 0);
+  assert.ok(web.stdout.includes(Buffer.from([0xab, 0xab, 0xab])), 'the logo is written in code page 437');
+  assert.deepEqual(web.stdout, native.stdout);
+  assert.equal(web.stderr, '');
+});
+
+test('PNG output is refused when the options are read: this build has no PNG writer', async () => {
+  for (const option of [['--png', 'frames'], ['--contact-sheet', 'sheet.png']]) {
+    const { status, stderr } = await output(process.execPath, ['build-web/velk-render.js', '--data', 'build/data', ...option]);
+    assert.equal(status, 2, option[0]);
+    assert.match(stderr, new RegExp(`^velk-render: ${option[0]}: not in this build`), option[0]);
+  }
+});

@@ -90,12 +90,12 @@ const Option options[] = {
          return parseSceneNumber(v, s.setup.firstScene) ? nullptr : "--scene needs a scene number from 1 to 11";
      }},
     {"--frames", nullptr,
-     "print a line per presented frame to standard output:\n"
-     "  REFRESH POSITION ROW SCENE HASH\n"
-     "(decimal refresh number, song position and row as the show last read\n"
-     "them, scene number from 1, 0 while loading; HASH is 16 hex digits of\n"
-     "XXH3-64, seed 0, over the 64,000 pixels and then the 768 palette bytes,\n"
-     "as `xxhsum -H3` gives it for a file of those bytes)",
+     "print a line per presented frame to standard output,\n"
+     "REFRESH POSITION ROW SCENE HASH: decimal refresh number, song position\n"
+     "and row as the show last read them, scene number from 1, 0 while\n"
+     "loading; HASH is 16 hex digits of XXH3-64, seed 0, over the 64,000 pixels\n"
+     "and then the 768 palette bytes, as `xxhsum -H3` gives it for a file of\n"
+     "those bytes",
      [](Settings& s, const char*) -> const char* {
          s.frameLines = true;
          return nullptr;
@@ -209,7 +209,7 @@ const Option options[] = {
 
 std::string usage()
 {
-    std::string text = "usage: velk-render [options]\n"
+    std::string text = "Usage: velk-render [OPTION]...\n"
                        "Plays the show on a virtual machine (no window, no sound card), deterministically.\n\n";
     constexpr size_t helpColumn = 24;
     for (const Option& option : options) {
@@ -286,6 +286,8 @@ Settings parseArguments(int argc, char** argv)
         fail("--from comes after --to");
     if (s.videoSizeGiven && s.videoPath.empty())
         fail("--video-size needs --video");
+    if (!platform::pngWritable() && (!s.pngDir.empty() || !s.sheetPath.empty()))
+        fail(std::string(s.pngDir.empty() ? "--contact-sheet" : "--png") + ": not in this build (no PNG writer)");
     // At refresh 0 the Esc must be there for the key drain after loading, before any scene runs.
     if (s.maxRefreshes == 0)
         s.machine.keys.emplace(0, escCode);
@@ -355,7 +357,7 @@ private:
         if (ending_) {
             if (refresh - endedAt_ > refreshesToEndAfterEsc)
                 throw ShowStopped{refresh};
-        } else if (maxRefreshes_ >= 0 && refresh >= maxRefreshes_) {
+        } else if (maxRefreshes_ >= 0 && refresh >= static_cast<uint32_t>(maxRefreshes_)) {
             endAsEscWould(refresh, "refresh " + std::to_string(maxRefreshes_) + " reached (--max-refreshes)");
         } else if (virtualKit().songLoops() > 0) {
             endAsEscWould(refresh, "the song played to its end and started over at refresh " +
@@ -423,7 +425,7 @@ int main(int argc, char** argv)
     for (const auto& [refresh, code] : s.machine.keys)
         if (code == escCode && refresh < expected)
             expected = refresh;  // about where an Esc ends the show (the dissolve aside)
-    if (s.maxRefreshes >= 0 && s.maxRefreshes < expected)
+    if (s.maxRefreshes >= 0 && static_cast<uint32_t>(s.maxRefreshes) < expected)
         expected = static_cast<uint32_t>(s.maxRefreshes);
     Progress progress(stderr, onTerminal, expected);
 

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+bool pngWritable() { return false; }
+
 bool writeIndexedPng(const std::string&, int, int, const uint8_t*, const uint8_t*) { return false; }
 
 bool writeRgbPng(const std::string&, int, int, const uint8_t*) { return false; }
