@@ -7,7 +7,10 @@ work=$2
 builtData=$3
 rm -rf "$work"
 mkdir -p "$work"
-"$tool" build "$work/first"
+"$tool" build "$work/first" 2> "$work/steps"
+# Not silent for its seconds: a line as it starts and for each file written.
+[ "$(sed 's/ in .*//' "$work/steps" | tr '\n' '|')" = "velk-data: making the pictures, the animations and the song|velk-data: wrote $work/first/velk.dat|velk-data: wrote $work/first/velk.s3m|" ] ||
+  { cat "$work/steps"; echo "velk-data build did not say its steps"; exit 1; }
 "$tool" build "$work/second"
 for f in velk.dat velk.s3m; do
     cmp "$work/first/$f" "$work/second/$f"

@@ -20,7 +20,9 @@ int listArchive(const Arguments& arguments);
 int extractArchive(const Arguments& arguments);
 int packArchiveFolder(const Arguments& arguments);
 
-// Prints "velk-data: message" to standard error; returns 1, the status of a failed command.
+// Prints "velk-data: message" to standard error.
+void note(const std::string& message);
+// note, and returns 1, the status of a failed command.
 int report(const std::string& message);
 // report, for steps that answer whether they succeeded: always false.
 bool failed(const std::string& message);

@@ -49,10 +49,16 @@ int buildData(const Arguments& arguments)
     if (error)
         return report(folder.string() + ": cannot create: " + error.message());
     try {
-        // The song is made while the pictures are.
+        // The song is made while the pictures are; a line per step, as that takes seconds on a
+        // small machine.
+        note("making the pictures, the animations and the song in " + folder.string());
         std::future<std::vector<uint8_t>> song = std::async(std::launch::async, composeSong);
         const bool archiveWritten = writeWhole(folder / "velk.dat", packArchive(art::showEntries()));
+        if (archiveWritten)
+            note("wrote " + (folder / "velk.dat").string());
         const bool songWritten = writeWhole(folder / "velk.s3m", song.get());
+        if (songWritten)
+            note("wrote " + (folder / "velk.s3m").string());
         return archiveWritten && songWritten ? 0 : 1;
     } catch (const std::exception& e) {
         // A writer refusing what a generator made, or no thread to run on.

@@ -32,9 +32,14 @@ void printUsage(std::FILE* out)
 
 }  // namespace
 
-int report(const std::string& message)
+void note(const std::string& message)
 {
     std::fprintf(stderr, "velk-data: %s\n", message.c_str());
+}
+
+int report(const std::string& message)
+{
+    note(message);
     return 1;
 }
 
