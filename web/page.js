@@ -1,53 +1,55 @@
 // The page around the show: its data (ours, or files the user drops), the start button, the
-// picture at 4:3, the text screen, fullscreen and screenshots. The show itself is velk.js.
+// picture at 4:3, the text screen, the show's notes, fullscreen and screenshots, and playing again
+// with the same files. The show itself is velk.js.
 'use strict';
 
 const screenBox = document.getElementById('screen');
 const picture = document.getElementById('picture');
+const pictureContext = picture.getContext('2d');
 const text = document.getElementById('text');
+const notes = document.getElementById('notes');
 const panel = document.getElementById('panel');
 const startButton = document.getElementById('start');
+const againButton = document.getElementById('again');
 const dataNote = document.getElementById('data');
 
-// The 320x200 picture as the show drew it; the visible canvas shows it enlarged.
-const frame = document.createElement('canvas');
-frame.width = 320;
-frame.height = 200;
-const frameContext = frame.getContext('2d');
+// The picture as the show gave it last, put on the canvas once per painted frame at most.
+const shown = new ImageData(320, 200);
+let paintPending = false;
 
 const data = { 'velk.dat': null, 'velk.s3m': null };
 const dropped = {};
 let runtimeReady = false;
+let audio = null;
 let screenshotNumber = 0;
 let paintSeen = false;
 
-// Nearest neighbour up to the next whole multiple of 320x200 that covers the picture's place,
-// then smoothly down to it (the browser scales the canvas): sharp pixels, even rows and columns.
+// The canvas holds the 320x200 picture itself; the browser's compositor enlarges it by nearest
+// neighbour (page.css) into the largest 4:3 place the page has, which costs next to nothing
+// without a GPU.
 function layout() {
   const width = Math.min(window.innerWidth, (window.innerHeight * 4) / 3);
   const height = (width * 3) / 4;
   screenBox.style.width = `${width}px`;
   screenBox.style.height = `${height}px`;
-  const scale = window.devicePixelRatio || 1;
-  const across = Math.max(1, Math.ceil((width * scale) / 320));
-  const down = Math.max(1, Math.ceil((height * scale) / 200));
-  if (picture.width !== 320 * across || picture.height !== 200 * down) {
-    picture.width = 320 * across;
-    picture.height = 200 * down;
-  }
   // Eighty columns of text across the picture, as in the PC's text mode.
   text.style.fontSize = `${width / 80 / 0.6}px`;
-  draw();
 }
 
-function draw() {
-  const context = picture.getContext('2d');
-  context.imageSmoothingEnabled = false;
-  context.drawImage(frame, 0, 0, picture.width, picture.height);
+function paint() {
+  paintPending = false;
+  pictureContext.putImageData(shown, 0, 0);
 }
 
 function print(line) {
   text.textContent += `${line}\n`;
+}
+
+// What the show writes to standard error (its notes on the data, the sound kit's errors) stays
+// in sight over the picture.
+function note(line) {
+  notes.hidden = false;
+  notes.textContent += `${line}\n`;
 }
 
 function download(blob, name) {
@@ -65,13 +67,16 @@ const velkPage = {
     text.textContent = '';
     screenBox.classList.toggle('text', !on);
     if (on) {
-      frameContext.clearRect(0, 0, 320, 200);
-      draw();
+      shown.data.fill(0);
+      paint();
     }
   },
   show(rgba) {
-    frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), 320, 200), 0, 0);
-    draw();
+    shown.data.set(rgba);
+    if (!paintPending) {
+      paintPending = true;
+      requestAnimationFrame(paint);
+    }
   },
   // Whether the browser has painted since the request: the frame's own callbacks run before its
   // paint, a task queued from them after it.
@@ -90,7 +95,8 @@ const velkPage = {
   },
   screenshot() {
     const number = String(++screenshotNumber).padStart(3, '0');
-    frame.toBlob((blob) => download(blob, `velk-shot-${number}.png`), 'image/png');
+    if (paintPending) paint();
+    picture.toBlob((blob) => download(blob, `velk-shot-${number}.png`), 'image/png');
   },
 };
 
@@ -113,9 +119,10 @@ function describeData() {
 }
 
 function updateStartButton() {
-  const ready = runtimeReady && data['velk.dat'] && data['velk.s3m'];
+  const ready = Boolean(runtimeReady && data['velk.dat'] && data['velk.s3m']);
   startButton.disabled = !ready;
   startButton.textContent = ready ? 'Start' : 'Loading…';
+  againButton.disabled = !ready;
 }
 
 async function takeDroppedFiles(files) {
@@ -145,37 +152,50 @@ async function fetchOurData(name) {
 
 function start() {
   panel.hidden = true;
-  Module.velkAudio = createVelkAudio();
+  document.getElementById('ended').hidden = true;
+  notes.hidden = true;
+  notes.textContent = '';
+  if (audio) audio.context.close();
+  audio = createVelkAudio();
+  Module.velkAudio = audio;
   for (const name of Object.keys(data)) Module.FS.writeFile(name, data[name]);
   Module.callMain([]);
 }
 
-window.Module = {
-  velkPage,
-  print,
-  printErr: print,
-  // ?clock=steady or ?clock=unsteady, as VELK_CLOCK for the window: skip or fail the refresh check.
-  // The show's environment is fixed before it starts.
-  preRun: [
-    () => {
-      const clock = new URLSearchParams(location.search).get('clock');
-      if (clock) Module.ENV.VELK_CLOCK = clock;
+// A fresh instance of the show (velk.js) for each showing: one that has ended cannot start again.
+function loadShow() {
+  runtimeReady = false;
+  updateStartButton();
+  window.Module = {
+    velkPage,
+    print,
+    printErr: note,
+    // ?clock=steady or ?clock=unsteady, as VELK_CLOCK for the window: skip or fail the refresh
+    // check. The show's environment is fixed before it starts.
+    preRun: [
+      () => {
+        const clock = new URLSearchParams(location.search).get('clock');
+        if (clock) Module.ENV.VELK_CLOCK = clock;
+      },
+    ],
+    onRuntimeInitialized() {
+      runtimeReady = true;
+      updateStartButton();
     },
-  ],
-  onRuntimeInitialized() {
-    runtimeReady = true;
-    updateStartButton();
-  },
-  onExit(status) {
-    document.getElementById('ended').hidden = false;
-    if (status !== 0) print(`(the show ended with status ${status})`);
-  },
-};
+    onExit(status) {
+      document.getElementById('ended').hidden = false;
+      if (status !== 0) print(`(the show ended with status ${status})`);
+      // The next showing is made ready while this one's end screen is read.
+      setTimeout(loadShow, 0);
+    },
+  };
+  createVelk(window.Module);
+}
 
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
 startButton.addEventListener('click', start);
-document.getElementById('again').addEventListener('click', () => location.reload());
+againButton.addEventListener('click', start);
 document.addEventListener('dragover', (event) => {
   event.preventDefault();
   panel.classList.add('dragging');
@@ -193,4 +213,5 @@ Promise.all(Object.keys(data).map(fetchOurData)).catch((error) => {
 });
 const script = document.createElement('script');
 script.src = 'velk.js';
+script.onload = loadShow;
 document.body.appendChild(script);

@@ -29,7 +29,7 @@ export function findChromium() {
 }
 
 // The page at the site's address in a fresh browser; close() ends browser, profile and server.
-export async function openPage({ query = '' } = {}) {
+export async function openPage({ query = '', viewport = { width: 800, height: 600 } } = {}) {
   const server = await serve(siteDir, 0);
   const profile = mkdtempSync(join(tmpdir(), 'velk-chromium-'));
   // The machine's network is closed: nothing may go out, nothing wait on it.
@@ -45,7 +45,7 @@ export async function openPage({ query = '' } = {}) {
       executablePath: findChromium(),
       headless: true,
       args,
-      viewport: { width: 800, height: 600 },
+      viewport,
       timeout: 30000,
     });
   } catch (error) {

@@ -84,13 +84,14 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       assert.ok(first.some((c) => c > 0), 'scene 1 shows something');
       assert.notDeepEqual(first, second, 'scene 1 moves');
       assert.equal(await page.evaluate(() => Module._velkScene()), 1);
-      // Sharp at 4:3: a whole multiple of 320x200 on the canvas, shown at 4:3 in the 800x600 page.
+      // Sharp at 4:3: the 320x200 picture enlarged by nearest neighbour, at 4:3 in the 800x600 page.
       const size = await page.evaluate(() => {
         const canvas = document.getElementById('picture');
         const box = canvas.getBoundingClientRect();
-        return { width: canvas.width, height: canvas.height, shownWidth: box.width, shownHeight: box.height };
+        return { width: canvas.width, height: canvas.height, shownWidth: box.width, shownHeight: box.height,
+          rendering: getComputedStyle(canvas).imageRendering };
       });
-      assert.deepEqual(size, { width: 960, height: 600, shownWidth: 800, shownHeight: 600 });
+      assert.deepEqual(size, { width: 320, height: 200, shownWidth: 800, shownHeight: 600, rendering: 'pixelated' });
     });
 
     await t.test('F12 saves the picture as a PNG download', async () => {
@@ -217,9 +218,22 @@ test('dropped files are played instead of ours: a song that is no S3M gives the 
     await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
     await waitFor(page, () => document.getElementById('data').textContent.includes('your files'));
     await page.click('#start');
-    await waitFor(page, () => document.getElementById('text').textContent.includes('Sound Error'));
-    assert.match(await page.evaluate(() => document.getElementById('text').textContent),
-      /Sound Error: Invalid module file\n\(the show ended with status 255\)/);
+    // Standard error stays in sight as the show's notes; the status follows on the text screen.
+    await waitFor(page, () => !document.getElementById('ended').hidden);
+    const shown = () => page.evaluate(() => ({ notes: document.getElementById('notes').textContent,
+      notesShown: !document.getElementById('notes').hidden, text: document.getElementById('text').textContent }));
+    const first = await shown();
+    assert.equal(first.notes, 'Sound Error: Invalid module file\n');
+    assert.ok(first.notesShown);
+    assert.match(first.text, /\(the show ended with status 255\)\n$/);
+
+    // Play again: the same dropped song, without a reload, gives the same end and the same notes.
+    await page.evaluate(() => { window.samePage = true; });
+    await waitFor(page, () => !document.getElementById('again').disabled);
+    await page.click('#again');
+    await waitFor(page, () => !document.getElementById('ended').hidden && document.getElementById('notes').textContent !== '');
+    assert.deepEqual(await shown(), first);
+    assert.ok(await page.evaluate(() => window.samePage), 'the page was not reloaded');
     assert.deepEqual(problems, []);
   } finally {
     await close();
