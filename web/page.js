@@ -25,8 +25,8 @@ let screenshotNumber = 0;
 let paintSeen = false;
 
 // The canvas holds the 320x200 picture itself; the browser's compositor enlarges it by nearest
-// neighbour (page.css) into the largest 4:3 place the page has, which costs next to nothing
-// without a GPU.
+// neighbour (page.css) into the largest 4:3 place the page has, which costs little without a GPU
+// (a whole multiple smoothed down, as in the window, cost most of a core).
 function layout() {
   const width = Math.min(window.innerWidth, (window.innerHeight * 4) / 3);
   const height = (width * 3) / 4;
