@@ -15,7 +15,10 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.help || options.version) {
-        std::fputs(options.help ? showUsage : showVersion(), stdout);
+        if (options.help)
+            std::fputs(showUsage, stdout);
+        else
+            std::printf("velk %s\n", versionNumber());
         return 0;
     }
     ShowSetup setup;

@@ -56,7 +56,7 @@ const char* const showUsage =
     "is answered with Esc, or the sound fails (\"Sound Error: ...\"); 2 for a bad option;\n"
     "128 + the signal's number after Ctrl+C, SIGTERM or SIGHUP.\n";
 
-const char* showVersion() { return "velk " VELK_VERSION "\n"; }
+const char* versionNumber() { return VELK_VERSION; }
 
 bool parseSceneNumber(const char* text, int& scene)
 {
