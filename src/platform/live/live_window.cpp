@@ -9,6 +9,7 @@
 #include "platform/live/live_machine.h"
 #include "platform/live/renderer_presenter.h"
 #include "platform/live/surface_presenter.h"
+#include "platform/live/window_icon.h"
 
 namespace platform {
 
@@ -109,8 +110,10 @@ LiveWindow::LiveWindow(const LiveWindowOptions& options)
     const uint32_t fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_ = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
-    if (window_)
+    if (window_) {
+        setWindowIcon(window_);
         presenter_ = choosePresenter(window_);
+    }
     if (!presenter_)
         cannotOpen("a window");
     setFullscreen(options.fullscreen);
