@@ -7,12 +7,13 @@
 namespace {
 
 std::set<std::string> written;  // the files noted
+bool showStarted = false;  // only the show notes: tools and tests read pictures of their own
 bool dataGiven = false;
 
 // One note a file: the first thing found wrong with it explains the rest.
 void note(const std::string& subject, const std::string& text)
 {
-    if (written.insert(subject).second)
+    if (showStarted && written.insert(subject).second)
         std::fprintf(stderr, "velk: %s: %s\n", subject.c_str(), text.c_str());
 }
 
@@ -26,6 +27,7 @@ bool exists(const std::string& path)
 
 void noteArchive(const std::string& path, int result)
 {
+    showStarted = true;
     dataGiven = result == 0 || exists(path);
     const char* what = nullptr;
     switch (result) {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// After archiveOpen(path) gave result: what was wrong with the archive, if anything. A path with
+// The show's start, after archiveOpen(path) gave result: what was wrong with the archive, if
+// anything; before it, nothing is noted (the tools read pictures of their own). A path with
 // no file at all is no problem (every file may be loose on disk), and then neither is a missing
 // picture: the show was given no data to look for it in.
 void noteArchive(const std::string& path, int result);
