@@ -89,7 +89,7 @@ ShowOptions parseShowOptions(int argc, const char* const* argv)
                 options.error = "--scene needs a scene number from 1 to " + std::to_string(sceneTable.size());
         } else if (arg == "--window") {
             if (needs("a size WxH") && !parseWindowSize(value, options.windowWidth, options.windowHeight))
-                options.error = "--window needs a size WxH, for example 1280x960";
+                options.error = "--window needs a size WxH, each side 1 to 16384, for example 1280x960";
         } else {
             ++options.otherArguments;
         }
