@@ -124,7 +124,7 @@ const Option options[] = {
          s.pngChoice = true;
          return nullptr;
      }},
-    {"--every", "N", "with --png, only every Nth refresh from the first (default 1):\n"
+    {"--every", "N", "with --png, only every Nth refresh, counted from --from (default 1):\n"
      "--every 70 writes refreshes 0, 70, 140, ...",
      [](Settings& s, const char* v) -> const char* {
          if (!parseNumber(v, s.every) || s.every < 1)
