@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -9,12 +10,18 @@ namespace {
 std::set<std::string> written;  // the files noted
 bool showStarted = false;  // only the show notes: tools and tests read pictures of their own
 bool dataGiven = false;
+std::function<void(const std::string&)> noteOutput;
 
 // One note a file: the first thing found wrong with it explains the rest.
 void note(const std::string& subject, const std::string& text)
 {
-    if (showStarted && written.insert(subject).second)
-        std::fprintf(stderr, "velk: %s: %s\n", subject.c_str(), text.c_str());
+    if (!showStarted || !written.insert(subject).second)
+        return;
+    const std::string line = "velk: " + subject + ": " + text;
+    if (noteOutput)
+        noteOutput(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool exists(const std::string& path)
@@ -52,3 +59,5 @@ void noteDamaged(const char* name, const std::string& why)
 {
     note(name, "damaged (" + why + "); the scene shows black where it falls short");
 }
+
+void setDataNoteOutput(std::function<void(const std::string& line)> output) { noteOutput = std::move(output); }

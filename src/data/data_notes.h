@@ -3,6 +3,7 @@
 // (black where a picture is missing); a file gets one note, its first problem.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The show's start, after archiveOpen(path) gave result: what was wrong with the archive, if
@@ -14,3 +15,6 @@ void noteArchive(const std::string& path, int result);
 void noteMissing(const char* name);
 // name was found but is damaged: why says how, in a few words.
 void noteDamaged(const char* name, const std::string& why);
+// Where the notes go, each a line without its newline: standard error unless a program that keeps
+// a line of its own there (velk-render's progress line) takes them.
+void setDataNoteOutput(std::function<void(const std::string& line)> output);

@@ -11,6 +11,7 @@
 
 #include "common/escape.h"
 #include "contact_sheet.h"
+#include "data/data_notes.h"
 #include "driver/data_location.h"
 #include "driver/options.h"
 #include "driver/show.h"
@@ -439,6 +440,7 @@ int main(int argc, char** argv)
     if (s.maxRefreshes >= 0 && s.maxRefreshes < expected)
         expected = static_cast<uint32_t>(s.maxRefreshes);
     Progress progress(stderr, onTerminal, expected);
+    setDataNoteOutput([&](const std::string& line) { progress.note(line); });
 
     ScreenSampler pngFrames(s.pngFrom, static_cast<uint32_t>(s.every), s.pngTo,
                             [&](uint32_t refresh, const ScreenSampler::Picture& picture) {
