@@ -1,10 +1,12 @@
 #include "anim/flc.h"
 
 #include <algorithm>
+#include <string>
 
 #include "anim/flc_decoders.h"
 #include "anim/flc_format.h"
 #include "data/archive.h"
+#include "data/data_notes.h"
 
 namespace {
 
@@ -22,14 +24,17 @@ FlcAnimation* flcOpen(const char* name)
 {
     archiveEnsureReady();
     ArchiveFile* file = archiveFileOpen(name);
-    if (!file)
+    if (!file) {
+        noteMissing(name);
         return nullptr;
+    }
     uint8_t header[flc::headerSize] = {};
     archiveFileRead(header, 1, flc::headerSize, file);
     const int32_t width = flc::readSignedWord(header + 8);
     const int32_t height = flc::readSignedWord(header + 10);
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > maxPictureBytes) {
         archiveFileClose(file);
+        noteDamaged(name, "its header gives a picture of " + std::to_string(width) + "x" + std::to_string(height));
         return nullptr;
     }
     // Only as much data as the entry holds: a header may claim far more than the file has.
@@ -50,6 +55,9 @@ FlcAnimation* flcOpen(const char* name)
     a->frameCursor = a->fileData;
     a->firstFrame = a->fileData;
     archiveFileClose(file);
+    if (claimed > a->fileDataSize)
+        noteDamaged(name, "it holds " + std::to_string(a->fileDataSize) + " of the " + std::to_string(claimed) +
+                              " bytes of frames its header gives");
     return a;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/archive_directory.h"
+#include "data/data_notes.h"
 
 namespace {
 
@@ -122,6 +123,9 @@ ArchiveFile* archiveFileOpen(const char* name)
             return nullptr;
         // The entry is cut to what the archive file holds, so that no read leaves it.
         const ArchiveExtent extent = archiveEntryExtent(directory, match, streamLength(file->stream));
+        if (extent.length != directory.entrySizes[static_cast<size_t>(match)])
+            noteDamaged(name, "the archive holds " + std::to_string(extent.length) + " of its " +
+                                  std::to_string(directory.entrySizes[static_cast<size_t>(match)]) + " bytes");
         file->length = extent.length;
         file->base = extent.base;
         file->position = extent.base;

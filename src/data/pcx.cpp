@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "data/archive.h"
+#include "data/data_notes.h"
 #include "data/overhang.h"
 
 namespace {
@@ -97,8 +99,8 @@ public:
     {
     }
 
-    // Count pixels, or fewer when the coded data ends first.
-    void run()
+    // Count pixels, or fewer when the coded data ends first: the number produced.
+    uint32_t run()
     {
         while (produced_ < count_) {
             fastInBlock();
@@ -119,6 +121,7 @@ public:
             put(static_cast<uint8_t>(b), static_cast<uint8_t>(v));
         }
         overhang_.restore(destination_, produced_);
+        return produced_;
     }
 
 private:
@@ -233,13 +236,17 @@ bool readPalette(const char* name, Palette& out)
 {
     archiveEnsureReady();
     ArchiveFile* file = archiveFileOpen(name);
-    if (!file)
+    if (!file) {
+        noteMissing(name);
         return false;
+    }
     std::vector<uint8_t> buffer(paletteSize);
     const bool read = archiveFileSeek(file, -paletteSize, 2) == 0 && archiveFileRead(buffer.data(), paletteSize, 1, file) == 1;
     archiveFileClose(file);
-    if (!read)
+    if (!read) {
+        noteDamaged(name, "too short to hold a palette");
         return false;
+    }
     for (int k = 0; k < paletteSize; ++k)
         out[k] = buffer[k] >> 2;
     return true;
@@ -252,12 +259,15 @@ void pcxLoadPixels(uint8_t* destination, const char* name, uint32_t count)
     archiveEnsureReady();
     // One opening does for the existence test and the decoding: a missing picture gives no handle.
     ArchiveFile* file = archiveFileOpen(name);
-    if (!file)
+    if (!file) {
+        noteMissing(name);
         return;
+    }
     // An entry shorter than the header has no coded data: nothing is decoded.
-    if (archiveFileSeek(file, headerSize, 0) == 0)
-        Decoder(file, destination, count).run();
+    const uint32_t produced = archiveFileSeek(file, headerSize, 0) == 0 ? Decoder(file, destination, count).run() : 0;
     archiveFileClose(file);
+    if (produced < count)
+        noteDamaged(name, "its pixels end after " + std::to_string(produced) + " of " + std::to_string(count) + " bytes");
 }
 
 void pcxSetPalette(const char* name)

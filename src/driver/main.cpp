@@ -1,6 +1,7 @@
 // velk: plays the show in a window, with sound. Any argument but the options opens the sound
 // set-up dialogue.
 #include <cstdio>
+#include <filesystem>
 
 #include "driver/data_location.h"
 #include "driver/options.h"
@@ -15,12 +16,18 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.help || options.version) {
-        std::fputs(options.help ? showUsage : showVersion(), stdout);
+        if (options.help)
+            std::fputs(showUsage, stdout);
+        else
+            std::printf("velk %s\n", versionNumber());
         return 0;
     }
     ShowSetup setup;
     setup.firstScene = options.scene;
     findShowFiles(setup, options.dataDirectory, installedDataDirectory());
+    // The kit's report of a missing song names no file: say which, where the user chose it.
+    if (!options.dataDirectory.empty() && !std::filesystem::is_regular_file(setup.song))
+        std::fprintf(stderr, "velk: %s: no such file (--data %s)\n", setup.song.c_str(), options.dataDirectory.c_str());
     platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
     platform::useMachine(machine);
     return showMain(1 + options.otherArguments, setup);

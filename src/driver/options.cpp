@@ -56,7 +56,7 @@ const char* const showUsage =
     "is answered with Esc, or the sound fails (\"Sound Error: ...\"); 2 for a bad option;\n"
     "128 + the signal's number after Ctrl+C, SIGTERM or SIGHUP.\n";
 
-const char* showVersion() { return "velk " VELK_VERSION "\n"; }
+const char* versionNumber() { return VELK_VERSION; }
 
 bool parseSceneNumber(const char* text, int& scene)
 {
@@ -89,7 +89,7 @@ ShowOptions parseShowOptions(int argc, const char* const* argv)
                 options.error = "--scene needs a scene number from 1 to " + std::to_string(sceneTable.size());
         } else if (arg == "--window") {
             if (needs("a size WxH") && !parseWindowSize(value, options.windowWidth, options.windowHeight))
-                options.error = "--window needs a size WxH, for example 1280x960";
+                options.error = "--window needs a size WxH, each side 1 to 16384, for example 1280x960";
         } else {
             ++options.otherArguments;
         }

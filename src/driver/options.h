@@ -21,6 +21,6 @@ ShowOptions parseShowOptions(int argc, const char* const* argv);
 // A scene number 1..11 from text; false for anything else.
 bool parseSceneNumber(const char* text, int& scene);
 
-// velk's --help and --version texts.
+// velk's --help text; the programs' version number, which every --version prints.
 extern const char* const showUsage;
-const char* showVersion();
+const char* versionNumber();

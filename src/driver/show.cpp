@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/archive.h"
+#include "data/data_notes.h"
 #include "display/display.h"
 #include "driver/end_screen.h"
 #include "common/escape.h"
@@ -21,7 +22,9 @@ int runningScene() { return sceneNumber; }
 int showMain(int argumentCount, const ShowSetup& setup)
 {
     archiveInit();
-    const int archive = archiveOpen(setup.archive.c_str());  // not tested: every file may also be loose on disk
+    // Every file may also be loose on disk: a failure only gets a note.
+    const int archive = archiveOpen(setup.archive.c_str());
+    noteArchive(setup.archive, archive);
     musicSetup(argumentCount);
     setVideoMode(0x13);
     loadingScreenBegin();

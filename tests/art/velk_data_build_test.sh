@@ -26,4 +26,30 @@ if "$tool" build /proc/velk-cannot-be-made 2>"$work/error"; then
     exit 1
 fi
 grep -q "cannot create" "$work/error"
-echo "velk-data build and preview: ok"
+
+# extract --png: a 256-colour PCX becomes a PNG; the kinds other programs write (1 or 4 bits per
+# pixel, 16 colours in four planes, 24 bits in three) get none, each with a line saying why; the
+# entries themselves are extracted and the status stays 0.
+# pcx FILE BITS PLANES: a 16x8 PCX header of that kind, then coded pixels and a palette.
+pcx() {
+  { printf '\012\005\001'; printf "\\$(printf %03o "$2")"; printf '\000\000\000\000\017\000\007\000'
+    head -c 53 /dev/zero; printf "\\$(printf %03o "$3")\020\000"; head -c 60 /dev/zero
+    head -c 2000 /dev/zero; printf '\014'; head -c 768 /dev/zero; } > "$1"
+}
+mkdir "$work/kinds"
+pcx "$work/kinds/indexed.pcx" 8 1
+pcx "$work/kinds/mono.pcx" 1 1
+pcx "$work/kinds/nibbles.pcx" 4 1
+pcx "$work/kinds/planes.pcx" 1 4
+pcx "$work/kinds/true.pcx" 8 3
+"$tool" pack "$work/kinds" "$work/kinds.dat"
+"$tool" extract "$work/kinds.dat" "$work/out" --png 2> "$work/kinds-error" || { cat "$work/kinds-error"; echo "extract --png: status $?"; exit 1; }
+[ "$(ls "$work/out" | tr '\n' ' ')" = "indexed.pcx indexed.pcx.png mono.pcx nibbles.pcx planes.pcx true.pcx " ] ||
+  { echo "extract --png gave: $(ls "$work/out")"; exit 1; }
+for kind in "mono.pcx: no PNG: a PCX of 1 bit per pixel in 1 plane" "nibbles.pcx: no PNG: a PCX of 4 bits per pixel in 1 plane" \
+            "planes.pcx: no PNG: a PCX of 1 bit per pixel in 4 planes" "true.pcx: no PNG: a PCX of 8 bits per pixel in 3 planes"; do
+  grep -q "$kind; only 256-colour pictures (8 bits, 1 plane) are converted" "$work/kinds-error" ||
+    { cat "$work/kinds-error"; echo "no line for $kind"; exit 1; }
+done
+[ "$(wc -l < "$work/kinds-error")" -eq 4 ] || { cat "$work/kinds-error"; echo "more than the four lines"; exit 1; }
+echo "velk-data build, preview and extract --png: ok"

@@ -60,6 +60,8 @@ TEST(ShowOptions, BadValuesAreErrors)
     };
     for (const auto& arguments : cases)
         EXPECT_NE(parse(arguments).error, "") << testing::PrintToString(arguments);
+    // A size out of range says what the range is.
+    EXPECT_NE(parse({"--window", "0x480"}).error.find("each side 1 to 16384"), std::string::npos);
 }
 
 TEST(ShowFiles, EachFileFromHereWhenItIsHereElseInstalled)

@@ -34,16 +34,28 @@ TEST(Show, RunsToTheEndScreenInTextMode)
     EXPECT_EQ(escapeRequested, 0);
 }
 
-TEST(Show, EscDuringLoadingIsDrainedAndPrintsTheEscLine)
+TEST(Show, EscDuringLoadingIsDrainedPrintsTheEscLineAndNoSceneRuns)
 {
-    platform::VirtualOptions options;
-    options.keys = {{0, 'a'}, {0, 27}, {0, 'b'}};
-    platform::VirtualMachine machine(options);
-    int status = -1;
-    const std::string out = runShow(machine, 1, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, endScreenBytes(true));
-    EXPECT_FALSE(machine.keyWaiting());  // the drain read every key
+    // From the first scene, and from the closing dissolve, which reads no key: only the scene
+    // sequence's own test of the flag keeps it from playing.
+    for (const int firstScene : {1, 11}) {
+        SCOPED_TRACE(firstScene);
+        escapeRequested = 0;  // the cases share a process
+        platform::VirtualOptions options;
+        options.keys = {{0, 'a'}, {0, 27}, {0, 'b'}};
+        int scenesShown = 0;
+        options.frameSink = [&](uint32_t, const uint8_t*, const uint8_t*) { scenesShown += runningScene() != 0; };
+        platform::VirtualMachine machine(options);
+        int status = -1;
+        ShowSetup setup;
+        setup.firstScene = firstScene;
+        const std::string out = runShow(machine, 1, status, setup);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out, endScreenBytes(true));
+        EXPECT_FALSE(machine.keyWaiting());  // the drain read every key
+        EXPECT_EQ(scenesShown, 0);
+        EXPECT_EQ(machine.refreshes(), 0u);
+    }
 }
 
 TEST(Show, LoadingScreenIsClearedBeforeTheScenes)

@@ -19,21 +19,28 @@ grep -q "E S C   EXIT" out.txt || fail "no Esc line"
 [ -s frames/frame-000000.png ] || fail "no PNG frame"
 [ ! -s err.txt ] || { cat err.txt; fail "standard error, not a terminal, was written to"; }
 "$render" --help > help.txt
-grep -q "^Usage: velk-render" help.txt && grep -q "XXH3-64" help.txt || fail "--help does not name the hash"
+grep -q "usage: velk-render" help.txt && grep -q "XXH3-64" help.txt || fail "--help does not name the hash"
 for bad in "--pass-cost 0" "--from 5" "--png p --from 9 --to 5" "--video-size 640x400 --video v.mkv" \
            "--video-size 960x720" "--max-refreshes x" "--frames=yes" "--nonsense"; do
   # shellcheck disable=SC2086
   if "$render" $bad > /dev/null 2> err.txt; then fail "velk-render $bad was accepted"; fi
-  grep -q "^Usage: velk-render" err.txt || fail "velk-render $bad: no usage"
+  # One line saying what is wrong, one pointing at --help: not the whole usage.
+  [ "$(wc -l < err.txt)" -eq 2 ] && tail -n 1 err.txt | grep -qx "Try 'velk-render --help'." ||
+    { cat err.txt; fail "velk-render $bad: not a short error"; }
 done
+"$render" --version | grep -qx "velk-render [0-9.]*" || fail "--version"
 
-# PNG frames of refreshes 50 to 99, every tenth of them, named by their place among all presented
-# frames (the line number of their frame line, from 0).
-"$render" --frames --png range --from 50 --to 99 --every 10 --esc-at 300 > range.txt
-expected=$(frame_lines range.txt | awk '$1 >= 50 && $1 <= 99 { if (n++ % 10 == 0) printf "frame-%06d.png\n", NR - 1 }')
-got=$(ls range)
-[ "$got" = "$(printf 'frame-%06d.png\n' 62 72 82 92 102)" ] && [ "$got" = "$expected" ] ||
-  fail "PNG frames of refreshes 50..99: $got (expected $expected)"
+# PNG frames named by their refresh: --from and --to are both inclusive, --every counts refreshes
+# from --from on; a range of one refresh at either end writes that refresh's picture.
+"$render" --frames --png range --from 50 --to 90 --every 10 --esc-at 300 > range.txt
+got=$(ls range | tr '\n' ' ')
+[ "$got" = "frame-000050.png frame-000060.png frame-000070.png frame-000080.png frame-000090.png " ] ||
+  fail "PNG frames of refreshes 50..90, every 10th: $got"
+for edge in 50 90; do
+  "$render" --png "edge-$edge" --from "$edge" --to "$edge" --esc-at 300 > /dev/null
+  [ "$(ls "edge-$edge")" = "$(printf 'frame-%06d.png' "$edge")" ] || fail "--from $edge --to $edge: $(ls "edge-$edge")"
+  cmp -s "edge-$edge/frame-0000$edge.png" "range/frame-0000$edge.png" || fail "refresh $edge: not the same picture"
+done
 
 # --max-refreshes 300: the show ends as Esc would at refresh 300 (the last frame at 299), one line
 # on standard error; the contact sheet has seconds 0 to 280, five cells in a row of ten.

@@ -10,9 +10,9 @@ render=$2
 data=$3
 work=$4
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-# The balls scene's colours: every tenth frame velk-render presents while scene 7 runs.
+# The balls scene's colours: the picture at every tenth refresh while scene 7 runs.
 "$render" --data "$data" --scene 7 --frames --png reference --every 10 > reference.txt || exit 1
-frames=$(grep -E '^[0-9]+ [0-9]+ [0-9]+ 7 ' reference.txt | awk 'NR % 10 == 1 { printf "reference/frame-%06d.png ", NR - 1 }')
+frames=$(grep -E '^[0-9]+ [0-9]+ [0-9]+ 7 ' reference.txt | awk '$1 % 10 == 0 { printf "reference/frame-%06d.png ", $1 }')
 for frame in $frames; do convert "$frame" -unique-colors -depth 8 txt:-; done | grep -o '#[0-9A-F]*' | sort -u > balls.colours
 # The share of a shot's pixels in the balls' colours, and the share that is clearly blue.
 known() {

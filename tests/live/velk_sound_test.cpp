@@ -236,6 +236,14 @@ TEST(VelkSound, AMissingOrInvalidModuleEndsWithTheKitsReportAlone)
     }
 }
 
+TEST(VelkSound, ADataDirectoryWithoutTheSongIsNamedBeforeTheKitsReport)
+{
+    FixtureDirectory directory;
+    Velk velk({{"--data", "/nonexistent"}});
+    EXPECT_EQ(velk.finish(), 255);
+    EXPECT_EQ(velk.err, "velk: /nonexistent/velk.s3m: no such file (--data /nonexistent)\nSound Error: File does not exist\n");
+}
+
 TEST(VelkSound, TheDialogueComesWithAnArgumentOrWhenNoOutputOpens)
 {
     struct Case {
@@ -255,6 +263,9 @@ TEST(VelkSound, TheDialogueComesWithAnArgumentOrWhenNoOutputOpens)
         Velk velk({c.arguments, {c.driver, "VELK_CLOCK=steady"}});
         EXPECT_EQ(velk.endShow(), 0) << velk.err;
         EXPECT_EQ(velk.err.find(noTerminalNote) != std::string::npos, c.dialogue) << c.driver << " " << velk.err;
+        // The dialogue that comes because no output opened says why, first.
+        const bool noOutput = std::string(c.driver) == "SDL_AUDIODRIVER=no-such-driver";
+        EXPECT_EQ(velk.err.rfind("velk: the default sound output did not open (", 0) == 0, noOutput) << velk.err;
     }
 }
 

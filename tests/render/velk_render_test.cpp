@@ -194,6 +194,36 @@ TEST(ContactSheet, WithPassesOfThreeRefreshesTakesTheLastPictureBeforeEachSecond
     EXPECT_EQ(sheet.cells()[2].refresh, 138u);
 }
 
+TEST(ScreenSampler, TakesBothEndsOfTheRangeAndEveryStepBetween)
+{
+    // Cases: every refresh presented; passes of three refreshes (the picture before a chosen
+    // refresh stands for it); a range ending after the last presentation.
+    struct Case {
+        uint32_t pass, lastPresented;
+        std::vector<uint32_t> chosen, shownAt;
+    };
+    const Case cases[] = {
+        {1, 200, {50, 60, 70, 80, 90}, {50, 60, 70, 80, 90}},
+        {3, 200, {50, 60, 70, 80, 90}, {48, 60, 69, 78, 90}},
+        {1, 75, {50, 60, 70}, {50, 60, 70}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> chosen, shownAt;
+        ScreenSampler sampler(50, 10, 90, [&](uint32_t refresh, const ScreenSampler::Picture& picture) {
+            chosen.push_back(refresh);
+            shownAt.push_back(picture.refresh);
+            EXPECT_EQ(picture.pixels[0], static_cast<uint8_t>(picture.refresh));
+        });
+        for (uint32_t refresh = 0; refresh <= c.lastPresented; refresh += c.pass) {
+            const Frame frame(static_cast<uint8_t>(refresh), 2);
+            sampler.present(refresh, 1, frame.pixels.data(), frame.palette.data());
+        }
+        sampler.finish();
+        EXPECT_EQ(chosen, c.chosen) << "pass " << c.pass;
+        EXPECT_EQ(shownAt, c.shownAt) << "pass " << c.pass;
+    }
+}
+
 TEST(ContactSheet, WritesTenSecondsARowEachLabelledWithItsRefreshAndScene)
 {
     FixtureDirectory directory;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,21 @@ Palette fewColours()
     return p;
 }
 
+// Thirteen colours, not a whole number of the search's lanes, none of them black but most of
+// them nearly so, with white first: the means of two dark colours round down towards black,
+// which a lane filled with anything but a real colour would win.
+Palette darkWithoutBlack()
+{
+    const uint8_t dark[12][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1},
+                                 {3, 0, 0}, {0, 3, 0}, {0, 0, 3}, {2, 1, 0}, {5, 5, 5}, {9, 0, 2}};
+    Palette p{};
+    p.fill(63);
+    for (int i = 1; i < 256; ++i)
+        if (i % 20 < 12)
+            std::copy_n(dark[i % 20], 3, p.begin() + 3 * i);
+    return p;
+}
+
 TEST(Anim3dBlendTable, EveryEntryMatchesAPlainSearch)
 {
     struct Case {
@@ -74,6 +90,7 @@ TEST(Anim3dBlendTable, EveryEntryMatchesAPlainSearch)
         // Colour chunks of type 11 store bytes as they are, so components may exceed 63.
         {"eight-bit noise", fromBytes(samples::noise(768, 4), 255)},
         {"black", Palette{}},
+        {"dark, without black", darkWithoutBlack()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -207,31 +207,40 @@ TEST(LensPosition, SweepsOver400RefreshesAndBouncesOnTheBeat)
 
 TEST(LensDraw, MaskedPixelsThroughTheTableAtTheExtremePositions)
 {
-    // A disk with a hole and a notch; outside the mask the canvas keeps what it had.
-    std::vector<uint8_t> mask(lensArea);
+    // Masks: a disk with a hole and a notch (groups of four are mostly all in or all out); and one
+    // our data never has, where the groups of four run through all sixteen patterns of inside and
+    // outside (a gap inside a group whose two ends are in), with inside values from 1 to 255.
+    std::vector<uint8_t> disk(lensArea);
+    std::vector<uint8_t> patterns(lensArea);
+    const std::vector<uint8_t> values = samples::noise(lensArea, 11);
     for (int j = 0; j < lensSize; ++j)
         for (int i = 0; i < lensSize; ++i) {
             const int d = (i - 64) * (i - 64) + (j - 64) * (j - 64);
-            mask[j * lensSize + i] = d <= 63 * 63 && d > 100 && !(i > 100 && j < 30) ? 1 + (i & 3) : 0;
+            disk[j * lensSize + i] = d <= 63 * 63 && d > 100 && !(i > 100 && j < 30) ? 1 + (i & 3) : 0;
+            const int group = (j * lensSize + i) / 4;
+            const bool inside = (group + j) >> (i & 3) & 1;
+            patterns[j * lensSize + i] = inside ? static_cast<uint8_t>(1 + values[j * lensSize + i] % 255) : 0;
         }
     const std::vector<int32_t> table = tableFor(std::vector<uint8_t>(lensArea, 1));
     const std::vector<uint8_t> picture = samples::noise(screenSize, 9);
     const std::pair<int32_t, int32_t> corners[] = {{6, 4}, {186, 72}, {6, 72}, {186, 4}, {101, 40}};
-    for (const auto& [left, top] : corners) {
-        const std::vector<uint8_t> background = samples::noise(screenSize, 10);
-        std::vector<uint8_t> canvas = background;
-        lensDraw(canvas.data(), picture.data(), mask.data(), table.data(), left, top);
-        for (int y = 0; y < screenHeight; ++y)
-            for (int x = 0; x < screenWidth; ++x) {
-                const int i = x - left;
-                const int j = y - top;
-                const bool lens = i >= 0 && i < lensSize && j >= 0 && j < lensSize && mask[j * lensSize + i];
-                const int at = y * screenWidth + x;
-                const uint8_t expected =
-                    lens ? picture[top * screenWidth + left + table[j * lensSize + i]] : background[at];
-                ASSERT_EQ(canvas[at], expected) << left << "," << top << ": " << x << " " << y;
-            }
-    }
+    for (const std::vector<uint8_t>* mask : {&disk, &patterns})
+        for (const auto& [left, top] : corners) {
+            const std::vector<uint8_t> background = samples::noise(screenSize, 10);
+            std::vector<uint8_t> canvas = background;
+            lensDraw(canvas.data(), picture.data(), mask->data(), table.data(), left, top);
+            for (int y = 0; y < screenHeight; ++y)
+                for (int x = 0; x < screenWidth; ++x) {
+                    const int i = x - left;
+                    const int j = y - top;
+                    const bool lens = i >= 0 && i < lensSize && j >= 0 && j < lensSize && (*mask)[j * lensSize + i];
+                    const int at = y * screenWidth + x;
+                    const uint8_t expected =
+                        lens ? picture[top * screenWidth + left + table[j * lensSize + i]] : background[at];
+                    ASSERT_EQ(canvas[at], expected) << (mask == &disk ? "disk " : "patterns ") << left << "," << top
+                                                    << ": " << x << " " << y;
+                }
+        }
 }
 
 TEST(LensBlanking, MaskBySongPositionAndRow)

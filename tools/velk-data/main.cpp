@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "driver/options.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const Command commands[] = {
 
 void printUsage(std::FILE* out)
 {
-    std::fprintf(out, "usage: velk-data COMMAND ARGUMENTS...\n       velk-data --help\n\ncommands:\n");
+    std::fprintf(out, "usage: velk-data COMMAND ARGUMENTS...\n       velk-data --help | --version\n\ncommands:\n");
     for (const Command& c : commands) {
         std::fprintf(out, "  %s %s\n      ", c.name, c.arguments);
         for (const char* p = c.summary; *p; ++p)
@@ -63,6 +64,10 @@ int main(int argc, char** argv)
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printUsage(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("velk-data %s\n", versionNumber());
         return 0;
     }
     for (const Command& c : commands)

@@ -35,31 +35,15 @@ std::string ContactSheet::label(uint32_t refresh, int scene)
     return "REFRESH " + std::to_string(refresh) + "  SCENE " + std::to_string(scene) + " " + name;
 }
 
-void ContactSheet::present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette)
+ContactSheet::ContactSheet()
+    : sampler_(0, refreshesPerSecond, UINT32_MAX,
+               [this](uint32_t second, const ScreenSampler::Picture& picture) { cells_.push_back({picture, second}); })
 {
-    // The picture on screen at a second's refresh is the last one presented at or before it.
-    while (pending_ && refresh > nextSecond_) {
-        latest_.second = nextSecond_;
-        cells_.push_back(latest_);
-        nextSecond_ += refreshesPerSecond;
-    }
-    latest_.refresh = refresh;
-    latest_.scene = scene;
-    latest_.pixels.assign(pixels, pixels + 64000);
-    latest_.palette.assign(palette, palette + 768);
-    pending_ = true;
 }
 
 bool ContactSheet::write(const std::string& path)
 {
-    // A picture presented at its second's very refresh counts; one after the show's last
-    // presentation would stand for a second the show never reached.
-    if (pending_ && latest_.refresh == nextSecond_) {
-        latest_.second = nextSecond_;
-        cells_.push_back(latest_);
-        nextSecond_ += refreshesPerSecond;
-        pending_ = false;
-    }
+    sampler_.finish();
     if (cells_.empty())
         return false;
     const int rows = static_cast<int>((cells_.size() + columns - 1) / columns);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "screen_sampler.h"
+
 class ContactSheet {
 public:
     static constexpr int columns = 10;
@@ -14,17 +16,17 @@ public:
     static constexpr int cellWidth = 320 + gap;
     static constexpr int cellHeight = 200 + labelHeight + gap;
 
+    ContactSheet();
     // Every presented picture, in the order presented; scene as runningScene() gives it.
-    void present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette);
+    void present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette)
+    {
+        sampler_.present(refresh, scene, pixels, palette);
+    }
     // Writes the sheet: false when the file cannot be written or no second was reached.
     bool write(const std::string& path);
 
-    struct Cell {
-        uint32_t second;   // the whole second of show the cell stands for
-        uint32_t refresh;  // when its picture was presented (at or before the second's refresh)
-        int scene;
-        std::vector<uint8_t> pixels;
-        std::vector<uint8_t> palette;
+    struct Cell : ScreenSampler::Picture {
+        uint32_t second;  // the whole second of show the cell stands for (its refresh)
     };
     const std::vector<Cell>& cells() const { return cells_; }
 
@@ -33,7 +35,5 @@ public:
 
 private:
     std::vector<Cell> cells_;
-    Cell latest_;
-    bool pending_ = false;
-    uint32_t nextSecond_ = 0;
+    ScreenSampler sampler_;
 };

@@ -11,6 +11,7 @@
 
 #include "common/escape.h"
 #include "contact_sheet.h"
+#include "data/data_notes.h"
 #include "driver/data_location.h"
 #include "driver/options.h"
 #include "driver/show.h"
@@ -20,6 +21,7 @@
 #include "platform/virtual/virtual_machine.h"
 #include "platform/wav_writer.h"
 #include "progress.h"
+#include "screen_sampler.h"
 #include "show_length.h"
 #include "video_encoder.h"
 
@@ -47,6 +49,7 @@ struct Settings {
     bool videoSizeGiven = false;
     long maxRefreshes = -1;
     bool help = false;
+    bool version = false;
 };
 
 bool parseNumber(const char* text, long& value, long most = 0x7fffffff)
@@ -101,27 +104,29 @@ const Option options[] = {
          return nullptr;
      }},
     {"--png", "DIR",
-     "write presented frames as DIR/frame-NNNNNN.png, N counting the\n"
-     "presented frames from 0 (the frame lines give their refreshes)",
+     "write the picture on screen at each refresh as DIR/frame-RRRRRR.png,\n"
+     "RRRRRR the refresh (as in the frame lines; the last picture presented\n"
+     "at or before it)",
      [](Settings& s, const char* v) -> const char* {
          s.pngDir = v;
          return nullptr;
      }},
-    {"--from", "REFRESH", "with --png, only frames presented at REFRESH or later",
+    {"--from", "REFRESH", "with --png, only from REFRESH on (inclusive)",
      [](Settings& s, const char* v) -> const char* {
          if (!parseRefresh(v, s.pngFrom))
              return "--from needs a refresh number";
          s.pngChoice = true;
          return nullptr;
      }},
-    {"--to", "REFRESH", "with --png, only frames presented at REFRESH or earlier",
+    {"--to", "REFRESH", "with --png, only up to REFRESH (inclusive)",
      [](Settings& s, const char* v) -> const char* {
          if (!parseRefresh(v, s.pngTo))
              return "--to needs a refresh number";
          s.pngChoice = true;
          return nullptr;
      }},
-    {"--every", "N", "with --png, only every Nth of those frames, from the first (default 1)",
+    {"--every", "N", "with --png, only every Nth refresh, counted from --from (default 1):\n"
+     "--every 70 writes refreshes 0, 70, 140, ...",
      [](Settings& s, const char* v) -> const char* {
          if (!parseNumber(v, s.every) || s.every < 1)
              return "--every needs a whole number of at least 1";
@@ -205,6 +210,11 @@ const Option options[] = {
          s.help = true;
          return nullptr;
      }},
+    {"--version", nullptr, "show the version",
+     [](Settings& s, const char*) -> const char* {
+         s.version = true;
+         return nullptr;
+     }},
 };
 
 std::string usage()
@@ -245,7 +255,7 @@ const Option* findOption(const std::string& name)
 
 [[noreturn]] void fail(const std::string& message)
 {
-    std::fprintf(stderr, "velk-render: %s\n%s", message.c_str(), usage().c_str());
+    std::fprintf(stderr, "velk-render: %s\nTry 'velk-render --help'.\n", message.c_str());
     std::exit(2);
 }
 
@@ -380,6 +390,10 @@ int main(int argc, char** argv)
         std::fputs(usage().c_str(), stdout);
         return 0;
     }
+    if (s.version) {
+        std::printf("velk-render %s\n", versionNumber());
+        return 0;
+    }
     if (!s.pngDir.empty()) {
         mkdir(s.pngDir.c_str(), 0777);
         if (char* full = realpath(s.pngDir.c_str(), nullptr)) {
@@ -428,24 +442,26 @@ int main(int argc, char** argv)
     if (s.maxRefreshes >= 0 && static_cast<uint32_t>(s.maxRefreshes) < expected)
         expected = static_cast<uint32_t>(s.maxRefreshes);
     Progress progress(stderr, onTerminal, expected);
+    setDataNoteOutput([&](const std::string& line) { progress.note(line); });
 
-    long presented = 0;
-    long chosen = 0;
+    ScreenSampler pngFrames(s.pngFrom, static_cast<uint32_t>(s.every), s.pngTo,
+                            [&](uint32_t refresh, const ScreenSampler::Picture& picture) {
+                                char name[32];
+                                std::snprintf(name, sizeof name, "/frame-%06" PRIu32 ".png", refresh);
+                                if (!platform::writeIndexedPng(s.pngDir + name, 320, 200, picture.pixels.data(),
+                                                               picture.palette.data()))
+                                    die(std::string("cannot write ") + s.pngDir + name);
+                            });
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
         if (s.frameLines)
             std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %d %016" PRIx64 "\n", refresh, songPosition, songRow,
                         runningScene(), frameHash(pixels, palette));
-        if (!s.pngDir.empty() && refresh >= s.pngFrom && refresh <= s.pngTo && chosen++ % s.every == 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%06ld.png", presented);
-            if (!platform::writeIndexedPng(s.pngDir + name, 320, 200, pixels, palette))
-                die(std::string("cannot write ") + s.pngDir + name);
-        }
+        if (!s.pngDir.empty())
+            pngFrames.present(refresh, runningScene(), pixels, palette);
         if (video)
             video->show(pixels, palette);
         if (sheet)
             sheet->present(refresh, runningScene(), pixels, palette);
-        ++presented;
     };
     RenderMachine machine(s.machine, s.maxRefreshes, progress);
     platform::useMachine(machine);
@@ -461,6 +477,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     progress.finish(machine.refreshes());
+    pngFrames.finish();
     if (wav && !wav->close())
         die("cannot write " + s.wavPath);
     if (video) {

@@ -47,17 +47,26 @@ void LiveSoundKit::setDefaults()
 int LiveSoundKit::detect(int& output)
 {
     output = noSoundOutput;
-    QuietStandardError quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return kitOk;  // no driver starts: "No sound"
-    const std::string driver = SDL_GetCurrentAudioDriver();
-    SDL_AudioSpec want = wantedSpec(rate_, nullptr, nullptr), have;
-    if (const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) {
-        SDL_CloseAudioDevice(device);
-        outputs_.push_back({driver, "", driver + ": default output"});
-        output = static_cast<int>(outputs_.size()) - 1;
+    std::string problem;
+    {
+        QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            const std::string driver = SDL_GetCurrentAudioDriver();
+            SDL_AudioSpec want = wantedSpec(rate_, nullptr, nullptr), have;
+            if (const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) {
+                SDL_CloseAudioDevice(device);
+                outputs_.push_back({driver, "", driver + ": default output"});
+                output = static_cast<int>(outputs_.size()) - 1;
+            } else {
+                problem = driver + ": " + SDL_GetError();
+            }
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            problem = SDL_GetError();  // no driver starts
+        }
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!problem.empty())
+        std::fprintf(stderr, "velk: the default sound output did not open (%s); \"No sound\" is chosen\n", problem.c_str());
     settings_.output = output;
     return kitOk;
 }

@@ -9,6 +9,8 @@
 #include "platform/live/live_machine.h"
 #include "platform/live/renderer_presenter.h"
 #include "platform/live/surface_presenter.h"
+#include "platform/live/window_geometry.h"
+#include "platform/live/window_icon.h"
 
 namespace platform {
 
@@ -107,10 +109,15 @@ LiveWindow::LiveWindow(const LiveWindowOptions& options)
     if (width <= 0 || height <= 0)
         defaultWindowSize(width, height);
     const uint32_t fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    SDL_Rect desktop{0, 0, width, height};
+    SDL_GetDisplayBounds(0, &desktop);
+    windowed_ = {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width, height};
     window_ = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
-    if (window_)
+    if (window_) {
+        setWindowIcon(window_);
         presenter_ = choosePresenter(window_);
+    }
     if (!presenter_)
         cannotOpen("a window");
     setFullscreen(options.fullscreen);
@@ -127,7 +134,13 @@ void LiveWindow::toggleFullscreen() { setFullscreen(!(SDL_GetWindowFlags(window_
 
 void LiveWindow::setFullscreen(bool on)
 {
+    // Where the window comes back to: SDL leaves that to the window manager.
+    if (on && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    holdWindowGeometry(window_, windowed_);
     // In fullscreen the window is the screen: the pointer would sit on the picture.
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "platform/live/presenter.h"
 
 struct SDL_Window;
@@ -34,6 +36,7 @@ private:
     void setFullscreen(bool on);
 
     SDL_Window* window_ = nullptr;
+    SDL_Rect windowed_{};  // the window's place and size out of fullscreen
     std::unique_ptr<Presenter> presenter_;
 };
 

@@ -1,17 +1,16 @@
 #include "platform/live/window_icon.h"
 
 #include <SDL.h>
-#include <vector>
 
-#include "art/icon.h"
+#include "window_icon_pixels.h"  // made at build time by velk-icons, from the same art as the installed icons
 
 namespace platform {
 
 void setWindowIcon(SDL_Window* window)
 {
-    constexpr int size = 64;
-    std::vector<uint8_t> pixels = art::iconPixels(size);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+    // SDL only reads the pixels: it copies them into the window's property.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(windowIconPixels), windowIconSize,
+                                                           windowIconSize, 32, windowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon)
         return;  // the window keeps the desktop's default icon
     SDL_SetWindowIcon(window, icon);
