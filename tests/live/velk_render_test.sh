@@ -19,7 +19,7 @@ grep -q "E S C   EXIT" out.txt || fail "no Esc line"
 [ -s frames/frame-000000.png ] || fail "no PNG frame"
 [ ! -s err.txt ] || { cat err.txt; fail "standard error, not a terminal, was written to"; }
 "$render" --help > help.txt
-grep -q "usage: velk-render" help.txt && grep -q "XXH3-64" help.txt || fail "--help does not name the hash"
+grep -q "^Usage: velk-render" help.txt && grep -q "XXH3-64" help.txt || fail "--help does not name the hash"
 for bad in "--pass-cost 0" "--from 5" "--png p --from 9 --to 5" "--video-size 640x400 --video v.mkv" \
            "--video-size 960x720" "--max-refreshes x" "--frames=yes" "--nonsense"; do
   # shellcheck disable=SC2086
