@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
+#include <filesystem>
 #include <vector>
 
 #include "driver/data_location.h"
@@ -65,12 +65,12 @@ TEST(ShowOptions, BadValuesAreErrors)
 TEST(ShowFiles, EachFileFromHereWhenItIsHereElseInstalled)
 {
     FixtureDirectory directory;
-    ASSERT_EQ(mkdir("installed", 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("installed"));
     auto touch = [](const char* path) { std::fclose(std::fopen(path, "wb")); };
     touch("installed/velk.dat");
     touch("installed/velk.s3m");
     touch("velk.s3m");
-    ASSERT_EQ(mkdir("velk.dat", 0777), 0);  // a directory is not the archive
+    ASSERT_TRUE(std::filesystem::create_directory("velk.dat"));  // a directory is not the archive
     ShowSetup setup;
     setup.firstScene = 5;
     findShowFiles(setup, "", "installed");
