@@ -9,6 +9,9 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
+# The release zip's layout: the programs at the top, our data in share/velk beside them.
+set(CMAKE_INSTALL_BINDIR . CACHE PATH "")
+
 set(VELK_WINDOWS_DEPS "" CACHE PATH "zlib, libpng, libxmp and SDL2 built for Windows by scripts/install-windows-deps")
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${VELK_WINDOWS_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -92,9 +92,15 @@ TEST(ShowFiles, EachFileFromHereWhenItIsHereElseInstalled)
 
 TEST(ShowFiles, TheInstalledDataIsFoundFromTheProgramsOwnPlace)
 {
+    // The test program's directory (as Windows writes it, with backslashes), then the way from
+    // the programs to the data (../share/velk from bin/; share/velk beside them in the zip).
     const std::string installed = installedDataDirectory();
-    EXPECT_EQ(installed.substr(installed.size() - std::string("/../share/velk").size()), "/../share/velk");
-    EXPECT_EQ(installed[0], '/');
+    const std::string way = "share/velk";
+    ASSERT_GT(installed.size(), way.size());
+    EXPECT_EQ(installed.substr(installed.size() - way.size()), way);
+    const char separator = installed[installed.size() - way.size() - 1];
+    EXPECT_TRUE(separator == '/' || separator == std::filesystem::path::preferred_separator) << installed;
+    EXPECT_TRUE(std::filesystem::path(installed).is_absolute()) << installed;
 }
 
 }  // namespace
