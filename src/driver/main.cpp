@@ -5,6 +5,7 @@
 #include "driver/data_location.h"
 #include "driver/options.h"
 #include "driver/show.h"
+#include "platform/host.h"
 #include "platform/live/live_machine.h"
 
 int main(int argc, char** argv)
@@ -21,7 +22,12 @@ int main(int argc, char** argv)
     ShowSetup setup;
     setup.firstScene = options.scene;
     findShowFiles(setup, options.dataDirectory, installedDataDirectory());
-    platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
-    platform::useMachine(machine);
-    return showMain(1 + options.otherArguments, setup);
+    int status;
+    {
+        platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
+        platform::useMachine(machine);
+        status = showMain(1 + options.otherArguments, setup);
+    }
+    platform::holdOwnConsole();  // with the window closed and the sound stopped
+    return status;
 }

@@ -26,6 +26,11 @@ bool terminalWantsUtf8(std::FILE* stream);
 // frame lines and the end screen are the same bytes everywhere.
 void binaryOutput(std::FILE* stream);
 
+// Called as velk ends: when its console is its own (Windows opened one for a double-click, and
+// closes it with the program), waits for a key so that the end screen can be read. Elsewhere
+// nothing.
+void holdOwnConsole();
+
 // A descriptor of the null device open for writing, not inherited by programs started; -1 when
 // it cannot be opened.
 int openNullDevice();

@@ -347,7 +347,7 @@ private:
         if (ending_) {
             if (refresh - endedAt_ > refreshesToEndAfterEsc)
                 throw ShowStopped{refresh};
-        } else if (maxRefreshes_ >= 0 && refresh >= maxRefreshes_) {
+        } else if (maxRefreshes_ >= 0 && static_cast<long long>(refresh) >= maxRefreshes_) {
             endAsEscWould(refresh, "refresh " + std::to_string(maxRefreshes_) + " reached (--max-refreshes)");
         } else if (virtualKit().songLoops() > 0) {
             endAsEscWould(refresh, "the song played to its end and started over at refresh " +
@@ -419,7 +419,7 @@ int main(int argc, char** argv)
     for (const auto& [refresh, code] : s.machine.keys)
         if (code == escCode && refresh < expected)
             expected = refresh;  // about where an Esc ends the show (the dissolve aside)
-    if (s.maxRefreshes >= 0 && s.maxRefreshes < expected)
+    if (s.maxRefreshes >= 0 && s.maxRefreshes < static_cast<long long>(expected))
         expected = static_cast<uint32_t>(s.maxRefreshes);
     Progress progress(stderr, onTerminal, expected);
 

@@ -35,6 +35,8 @@ bool terminalWantsUtf8(std::FILE* stream)
 
 void binaryOutput(std::FILE*) {}
 
+void holdOwnConsole() {}
+
 int openNullDevice() { return open("/dev/null", O_WRONLY | O_CLOEXEC); }
 
 namespace {

@@ -134,6 +134,22 @@ bool terminalWantsUtf8(std::FILE* stream)
 
 void binaryOutput(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
+void holdOwnConsole()
+{
+    DWORD processes[2];
+    if (!consoleOf(stdout) || GetConsoleProcessList(processes, 2) != 1)
+        return;  // no console, or one that a command line shares and keeps
+    std::fputs("Press a key to close this window.", stdout);
+    std::fflush(stdout);
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    FlushConsoleInputBuffer(input);
+    INPUT_RECORD record;
+    DWORD got = 0;
+    while (ReadConsoleInputW(input, &record, 1, &got) && got == 1)
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            return;
+}
+
 int openNullDevice() { return _open("NUL", _O_WRONLY | _O_NOINHERIT); }
 
 std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& words, bool& notFound)
