@@ -2,6 +2,8 @@
 # make test: build and run every test, in a normal and a sanitizer build, then the fuzzers, then
 # the browser build's tests.
 # make web: the static site in build-web/site (page, script, wasm, our data); make web-run serves it.
+# make windows: build-windows/velk-<version>-windows-x64.zip, cross-built; make windows-test runs
+# the Windows build's tests under Wine.
 JOBS ?= $(shell nproc)
 WEB_PORT ?= 8070
 FUZZ_SECONDS ?= 60
@@ -9,7 +11,7 @@ FUZZ_SECONDS ?= 60
 # builds, so that every build stays free of warnings.
 WEB_CMAKE_OPTIONS ?=
 
-.PHONY: run test build deps clean web web-deps web-run web-test
+.PHONY: run test build deps clean web web-deps web-run web-test windows windows-test
 
 deps:
 	@scripts/install-deps
@@ -35,6 +37,7 @@ test: deps
 	cd build-asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 	scripts/run-fuzzers $(FUZZ_SECONDS)
 	$(MAKE) web-test WEB_CMAKE_OPTIONS=-DVELK_WERROR=ON
+	$(MAKE) windows-test
 
 web-deps: deps
 	@JOBS=$(JOBS) scripts/install-web-deps
@@ -54,5 +57,18 @@ web-test: web
 	node --test tests/web/render.test.mjs
 	node --test tests/web/page.test.mjs
 
+# The libraries for Windows are built once per machine, into a cache outside the build (the
+# script prints where); the native build is what the Windows programs are held to.
+windows: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS) --target velk_show_data velk-render
+	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BENCH=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
+	  -DVELK_WINDOWS_DEPS="$$(JOBS=$(JOBS) scripts/install-windows-deps | tail -n 1)"
+	cmake --build build-windows -j $(JOBS)
+
+windows-test: windows
+	cd build-windows && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf build build-asan build-fuzz build-web
+	rm -rf build build-asan build-fuzz build-web build-windows

@@ -1,7 +1,8 @@
 #include "driver/data_location.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+
+#include "platform/host.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ namespace {
 
 bool isFile(const std::string& path)
 {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 std::string lookUp(const char* name, const std::string& installedDirectory)
@@ -40,12 +41,9 @@ void findShowFiles(ShowSetup& setup, const std::string& chosenDirectory, const s
 
 std::string installedDataDirectory()
 {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path - 1))  // none, or maybe cut short
-        return {};
-    const std::string program(path, static_cast<size_t>(length));
-    const size_t slash = program.rfind('/');
+    const std::string program = platform::programPath();
+    // The directory part, with either separator Windows allows.
+    const size_t slash = program.find_last_of(std::filesystem::path::preferred_separator == '\\' ? "/\\" : "/");
     if (slash == std::string::npos)
         return {};
     return program.substr(0, slash + 1) + VELK_DATA_FROM_PROGRAM;

@@ -1,10 +1,8 @@
 #include "driver/end_screen.h"
 
-#include <cstring>
-#include <langinfo.h>
-#include <locale.h>
 #include <string>
-#include <unistd.h>
+
+#include "platform/host.h"
 
 namespace {
 
@@ -79,17 +77,10 @@ std::string endScreenBytes(bool escaped)
     return text;
 }
 
-bool isUtf8Terminal(std::FILE* out)
-{
-    if (!isatty(fileno(out)))
-        return false;
-    setlocale(LC_CTYPE, "");
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
 void writeEndScreen(std::FILE* out, bool escaped)
 {
     const std::string bytes = endScreenBytes(escaped);
-    const std::string text = isUtf8Terminal(out) ? utf8(bytes) : bytes;
+    const std::string text = platform::terminalWantsUtf8(out) ? utf8(bytes) : bytes;
+    platform::binaryOutput(out);
     std::fwrite(text.data(), 1, text.size(), out);
 }

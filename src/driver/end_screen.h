@@ -6,7 +6,5 @@
 
 // The bytes as stored (code page 437).
 std::string endScreenBytes(bool escaped);
-// Whether out is a terminal that expects UTF-8.
-bool isUtf8Terminal(std::FILE* out);
 // Writes the end screen as stored, or translated to UTF-8 on a UTF-8 terminal.
 void writeEndScreen(std::FILE* out, bool escaped);

@@ -6,6 +6,7 @@
 #include "driver/data_location.h"
 #include "driver/options.h"
 #include "driver/show.h"
+#include "platform/host.h"
 #include "platform/live/live_machine.h"
 
 int main(int argc, char** argv)
@@ -27,8 +28,14 @@ int main(int argc, char** argv)
     findShowFiles(setup, options.dataDirectory, installedDataDirectory());
     // The kit's report of a missing song names no file: say which, where the user chose it.
     if (!options.dataDirectory.empty() && !std::filesystem::is_regular_file(setup.song))
-        std::fprintf(stderr, "velk: %s: no such file (--data %s)\n", setup.song.c_str(), options.dataDirectory.c_str());
-    platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
-    platform::useMachine(machine);
-    return showMain(1 + options.otherArguments, setup);
+        std::fprintf(stderr, "velk: %s: no such file (--data %s)
+", setup.song.c_str(), options.dataDirectory.c_str());
+    int status;
+    {
+        platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
+        platform::useMachine(machine);
+        status = showMain(1 + options.otherArguments, setup);
+    }
+    platform::holdOwnConsole();  // with the window closed and the sound stopped
+    return status;
 }

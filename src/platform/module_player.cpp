@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,11 @@ bool hasS3mSignature(const std::vector<unsigned char>& data)
 // The whole file, or a kit result code.
 int readModuleFile(const char* path, std::vector<unsigned char>& data)
 {
+    // A directory opens on Linux and then cannot be read; Windows refuses to open one. Both are
+    // the same case: a file that cannot be read.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return kitUnableToRead;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file)
         return openFailure(errno);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "driver/end_screen.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(EndScreen, AFileGetsTheStoredBytes)
 {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(isUtf8Terminal(f));
+    EXPECT_FALSE(platform::terminalWantsUtf8(f));
     writeEndScreen(f, false);
     std::rewind(f);
     std::string back(4096, '\0');

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
+#include <filesystem>
 #include <vector>
 
 #include "driver/data_location.h"
@@ -67,12 +67,12 @@ TEST(ShowOptions, BadValuesAreErrors)
 TEST(ShowFiles, EachFileFromHereWhenItIsHereElseInstalled)
 {
     FixtureDirectory directory;
-    ASSERT_EQ(mkdir("installed", 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("installed"));
     auto touch = [](const char* path) { std::fclose(std::fopen(path, "wb")); };
     touch("installed/velk.dat");
     touch("installed/velk.s3m");
     touch("velk.s3m");
-    ASSERT_EQ(mkdir("velk.dat", 0777), 0);  // a directory is not the archive
+    ASSERT_TRUE(std::filesystem::create_directory("velk.dat"));  // a directory is not the archive
     ShowSetup setup;
     setup.firstScene = 5;
     findShowFiles(setup, "", "installed");
@@ -94,9 +94,15 @@ TEST(ShowFiles, EachFileFromHereWhenItIsHereElseInstalled)
 
 TEST(ShowFiles, TheInstalledDataIsFoundFromTheProgramsOwnPlace)
 {
+    // The test program's directory (as Windows writes it, with backslashes), then the way from
+    // the programs to the data (../share/velk from bin/; share/velk beside them in the zip).
     const std::string installed = installedDataDirectory();
-    EXPECT_EQ(installed.substr(installed.size() - std::string("/../share/velk").size()), "/../share/velk");
-    EXPECT_EQ(installed[0], '/');
+    const std::string way = "share/velk";
+    ASSERT_GT(installed.size(), way.size());
+    EXPECT_EQ(installed.substr(installed.size() - way.size()), way);
+    const char separator = installed[installed.size() - way.size() - 1];
+    EXPECT_TRUE(separator == '/' || separator == std::filesystem::path::preferred_separator) << installed;
+    EXPECT_TRUE(std::filesystem::path(installed).is_absolute()) << installed;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -47,7 +48,12 @@ TEST(WavWriter, WritesA16BitStereoHeaderAndTheSamplesInOrder)
 
 TEST(WavWriter, AFileThatCannotBeWrittenIsReported)
 {
-    for (const char* path : {"/no/such/directory/out.wav", "/dev/full"}) {
+    // A missing directory, and a device that takes no bytes where the system has one (Windows
+    // has none).
+    std::vector<std::string> paths = {"/no/such/directory/out.wav"};
+    if (std::filesystem::path::preferred_separator == '/')
+        paths.push_back("/dev/full");
+    for (const std::string& path : paths) {
         platform::WavWriter wav(path, 44100);
         const std::vector<int16_t> samples(20000, 7);
         wav.append(samples.data(), samples.size() / 2);

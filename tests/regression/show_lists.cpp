@@ -2,7 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include "driver/show.h"
 #include "frame_hash.h"
 #include "music/clock.h"
+#include "platform/host.h"
 #include "platform/virtual/virtual_machine.h"
 
 namespace {
@@ -24,7 +25,7 @@ public:
     QuietStdout() : saved_(dup(STDOUT_FILENO))
     {
         std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
+        const int null = platform::openNullDevice();
         dup2(null, STDOUT_FILENO);
         close(null);
     }
@@ -110,18 +111,18 @@ ShowRun runShow(const std::string& dataDir, const ShowList& list, const FrameHoo
     };
     platform::VirtualMachine machine(options);
     platform::useMachine(machine);
-    char* previous = getcwd(nullptr, 0);
-    if (chdir(dataDir.c_str()) != 0)
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::error_code error;
+    std::filesystem::current_path(dataDir, error);
+    if (error)
         throw std::runtime_error("cannot enter " + dataDir);
     {
         QuietStdout quiet;
         run.status = showMain(1);
     }
-    if (previous) {
-        if (chdir(previous) != 0)
-            std::perror(previous);
-        std::free(previous);
-    }
+    std::filesystem::current_path(previous, error);
+    if (error)
+        std::perror(previous.string().c_str());
     run.escRead = escapeRequested != 0;
     return run;
 }

@@ -3,8 +3,8 @@
 // its pixels, for the live back end. Build steps, not a program people run.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "art/icon.h"
@@ -44,11 +44,9 @@ int main(int argc, char** argv)
         return 2;
     }
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
-        std::string path = argv[1];
-        for (const std::string& part : {std::string(), "/" + std::to_string(size) + "x" + std::to_string(size), std::string("/apps")}) {
-            path += part;
-            mkdir(path.c_str(), 0777);
-        }
+        std::string path = std::string(argv[1]) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::error_code error;  // one that cannot be made shows as the PNG that cannot be written
+        std::filesystem::create_directories(path, error);
         path += "/velk.png";
         if (!platform::writeRgbaPng(path, size, size, art::iconPixels(size).data())) {
             std::fprintf(stderr, "velk-icons: cannot write %s\n", path.c_str());

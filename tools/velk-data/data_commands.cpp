@@ -20,18 +20,18 @@ namespace {
 bool writeWhole(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
     const fs::path part = path.string() + ".part";
-    std::FILE* out = std::fopen(part.c_str(), "wb");
+    std::FILE* out = std::fopen(part.string().c_str(), "wb");
     if (!out)
         return failed(part.string() + ": cannot create");
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (std::fclose(out) != 0 || !written) {
-        std::remove(part.c_str());
+        std::remove(part.string().c_str());
         return failed(part.string() + ": cannot write");
     }
     std::error_code error;
     fs::rename(part, path, error);
     if (error) {
-        std::remove(part.c_str());
+        std::remove(part.string().c_str());
         return failed(path.string() + ": cannot replace: " + error.message());
     }
     return true;

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/escape.h"
 #include "contact_sheet.h"
@@ -17,6 +16,7 @@
 #include "driver/show.h"
 #include "frame_hash.h"
 #include "music/clock.h"
+#include "platform/host.h"
 #include "platform/png_writer.h"
 #include "platform/virtual/virtual_machine.h"
 #include "platform/wav_writer.h"
@@ -304,14 +304,6 @@ Settings parseArguments(int argc, char** argv)
     return s;
 }
 
-std::string currentDirectory()
-{
-    char* here = getcwd(nullptr, 0);
-    const std::string path = here ? here : ".";
-    std::free(here);
-    return path;
-}
-
 // Thrown out of the show when it does not end after velk-render's Esc.
 struct ShowStopped {
     uint32_t refresh;
@@ -367,7 +359,7 @@ private:
         if (ending_) {
             if (refresh - endedAt_ > refreshesToEndAfterEsc)
                 throw ShowStopped{refresh};
-        } else if (maxRefreshes_ >= 0 && refresh >= static_cast<uint32_t>(maxRefreshes_)) {
+        } else if (maxRefreshes_ >= 0 && static_cast<long long>(refresh) >= maxRefreshes_) {
             endAsEscWould(refresh, "refresh " + std::to_string(maxRefreshes_) + " reached (--max-refreshes)");
         } else if (virtualKit().songLoops() > 0) {
             endAsEscWould(refresh, "the song played to its end and started over at refresh " +
@@ -385,6 +377,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    platform::binaryOutput(stdout);  // the frame lines and the end screen, the same bytes everywhere
     Settings s = parseArguments(argc, argv);
     if (s.help) {
         std::fputs(usage().c_str(), stdout);
@@ -395,18 +388,17 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!s.pngDir.empty()) {
-        mkdir(s.pngDir.c_str(), 0777);
-        if (char* full = realpath(s.pngDir.c_str(), nullptr)) {
-            s.pngDir = full;
-            std::free(full);
-        } else {
+        std::error_code error;
+        std::filesystem::create_directory(s.pngDir, error);
+        const std::filesystem::path full = std::filesystem::canonical(s.pngDir, error);
+        if (error || !std::filesystem::is_directory(full, error))
             die("cannot use " + s.pngDir + " for frames");
-        }
+        s.pngDir = full.string();
     }
     // Output files are named from where velk-render was started, not from the data directory.
     for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath})
-        if (!path->empty() && (*path)[0] != '/')
-            *path = currentDirectory() + "/" + *path;
+        if (!path->empty())
+            *path = std::filesystem::absolute(*path).string();
     std::unique_ptr<platform::WavWriter> wav;
     if (!s.wavPath.empty()) {
         wav = std::make_unique<platform::WavWriter>(s.wavPath, s.machine.sound.rate);
@@ -429,17 +421,21 @@ int main(int argc, char** argv)
         if (video)
             video->addRefresh(samples, frames);
     };
-    if (!s.dataDir.empty() && chdir(s.dataDir.c_str()) != 0)
-        die("cannot enter " + s.dataDir + ": " + std::strerror(errno));
+    if (!s.dataDir.empty()) {
+        std::error_code error;
+        std::filesystem::current_path(s.dataDir, error);
+        if (error)
+            die("cannot enter " + s.dataDir + ": " + error.message());
+    }
     if (s.dataDir.empty())
         findShowFiles(s.setup, "", installedDataDirectory());
 
-    const bool onTerminal = isatty(STDERR_FILENO) == 1;
+    const bool onTerminal = platform::isTerminal(stderr);
     uint32_t expected = onTerminal ? estimateShowRefreshes(s.setup.song, s.machine.refreshesPerWait) : 0;
     for (const auto& [refresh, code] : s.machine.keys)
         if (code == escCode && refresh < expected)
             expected = refresh;  // about where an Esc ends the show (the dissolve aside)
-    if (s.maxRefreshes >= 0 && static_cast<uint32_t>(s.maxRefreshes) < expected)
+    if (s.maxRefreshes >= 0 && s.maxRefreshes < static_cast<long long>(expected))
         expected = static_cast<uint32_t>(s.maxRefreshes);
     Progress progress(stderr, onTerminal, expected);
     setDataNoteOutput([&](const std::string& line) { progress.note(line); });

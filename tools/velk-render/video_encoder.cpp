@@ -1,22 +1,6 @@
 #include "video_encoder.h"
 
-#include <csignal>
-#include <cstdlib>
-
 #include "platform/colour.h"
-
-namespace {
-
-// The path as one shell word.
-std::string quoted(const std::string& path)
-{
-    std::string word = "'";
-    for (char c : path)
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
-
-}  // namespace
 
 bool VideoEncoder::sizeAccepted(Size size)
 {
@@ -27,12 +11,6 @@ bool VideoEncoder::sizeAccepted(Size size)
 
 std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, Size size, std::string& problem)
 {
-    if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) {
-        problem = "--video needs ffmpeg, which is not installed";
-        return nullptr;
-    }
-    // A failing ffmpeg shows as a failed write, not as the end of velk-render.
-    std::signal(SIGPIPE, SIG_IGN);
     const std::string pictures = path + ".pictures.mkv";
     // Either way the picture shows at 4:3: 320x200 through pixels 5/6 as wide as they are tall,
     // a 4:3 size through square pixels (1600x1200 makes every picture pixel a 5x6 block).
@@ -40,27 +18,28 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int r
                                    ? std::string("setsar=5/6")
                                    : "scale=" + std::to_string(size.width) + ":" + std::to_string(size.height) +
                                          ":flags=neighbor,setsar=1";
-    const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pixel_format rgb24 -video_size 320x200 "
-                                "-framerate 70 -i - -vf " + filter + " -c:v libx264 -crf 18 -pix_fmt yuv420p " +
-                                quoted(pictures);
-    std::FILE* pipe = popen(command.c_str(), "w");
-    if (!pipe) {
-        problem = "cannot start ffmpeg";
+    bool notFound = false;
+    auto ffmpeg = platform::ChildProcess::start({"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format",
+                                                 "rgb24", "-video_size", "320x200", "-framerate", "70", "-i", "-",
+                                                 "-vf", filter, "-c:v", "libx264", "-crf", "18", "-pix_fmt",
+                                                 "yuv420p", pictures},
+                                                notFound);
+    if (!ffmpeg) {
+        problem = notFound ? "--video needs ffmpeg, which is not installed" : "cannot start ffmpeg";
         return nullptr;
     }
-    return std::unique_ptr<VideoEncoder>(new VideoEncoder(path, rate, pipe));
+    return std::unique_ptr<VideoEncoder>(new VideoEncoder(path, rate, std::move(ffmpeg)));
 }
 
-VideoEncoder::VideoEncoder(const std::string& path, int rate, std::FILE* pictures)
-    : path_(path), picturesPath_(path + ".pictures.mkv"), audioPath_(path + ".audio.wav"), pictures_(pictures),
+VideoEncoder::VideoEncoder(const std::string& path, int rate, std::unique_ptr<platform::ChildProcess> pictures)
+    : path_(path), picturesPath_(path + ".pictures.mkv"), audioPath_(path + ".audio.wav"), pictures_(std::move(pictures)),
       audio_(audioPath_, rate)
 {
 }
 
 VideoEncoder::~VideoEncoder()
 {
-    if (pictures_)
-        pclose(pictures_);
+    pictures_.reset();
     std::remove(picturesPath_.c_str());
     std::remove(audioPath_.c_str());
 }
@@ -72,7 +51,7 @@ void VideoEncoder::show(const uint8_t* pixels, const uint8_t* palette)
 
 void VideoEncoder::addRefresh(const int16_t* samples, size_t frames)
 {
-    ok_ = ok_ && std::fwrite(rgb_, 1, sizeof rgb_, pictures_) == sizeof rgb_;
+    ok_ = ok_ && std::fwrite(rgb_, 1, sizeof rgb_, pictures_->input()) == sizeof rgb_;
     audio_.append(samples, frames);
     ++refreshes_;
 }
@@ -87,8 +66,7 @@ bool VideoEncoder::finish(std::string& problem)
 
 bool VideoEncoder::mux(std::string& problem)
 {
-    const int picturesStatus = pclose(pictures_);
-    pictures_ = nullptr;
+    const int picturesStatus = pictures_->finish();
     if (refreshes_ == 0) {
         problem = "the show ran no refresh: no video to write";
         return false;
@@ -101,9 +79,8 @@ bool VideoEncoder::mux(std::string& problem)
         problem = "cannot write " + audioPath_;
         return false;
     }
-    const std::string command = "ffmpeg -loglevel error -y -i " + quoted(picturesPath_) + " -i " + quoted(audioPath_) +
-                                " -c:v copy " + quoted(path_);
-    if (std::system(command.c_str()) != 0) {
+    if (platform::runProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", picturesPath_, "-i", audioPath_, "-c:v",
+                              "copy", path_}) != 0) {
         problem = "ffmpeg could not write " + path_;
         return false;
     }

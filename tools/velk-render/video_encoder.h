@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/wav_writer.h"
 
 class VideoEncoder {
@@ -34,13 +35,13 @@ public:
     bool finish(std::string& problem);
 
 private:
-    VideoEncoder(const std::string& path, int rate, std::FILE* pictures);
+    VideoEncoder(const std::string& path, int rate, std::unique_ptr<platform::ChildProcess> pictures);
     bool mux(std::string& problem);
 
     std::string path_;
     std::string picturesPath_;
     std::string audioPath_;
-    std::FILE* pictures_;
+    std::unique_ptr<platform::ChildProcess> pictures_;
     platform::WavWriter audio_;
     uint8_t rgb_[320 * 200 * 3] = {};
     long refreshes_ = 0;

@@ -2,8 +2,9 @@
 
 #include <SDL.h>
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/host.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ std::vector<AudioOutput> listAudioOutputs()
 QuietStandardError::QuietStandardError() : saved_(dup(STDERR_FILENO))
 {
     std::fflush(stderr);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int null = openNullDevice();
     if (saved_ >= 0 && null >= 0)
         dup2(null, STDERR_FILENO);
     if (null >= 0)

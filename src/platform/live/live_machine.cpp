@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "platform/live/end_signals.h"
 #include "platform/live/picture_scaler.h"
@@ -39,8 +39,8 @@ int extendedCode(SDL_Keycode key)
 
 bool fileExists(const std::string& path)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/live/cpu_rasterizer.h"
 #include "platform/live/live_machine.h"
 #include "platform/live/renderer_presenter.h"
 #include "platform/live/surface_presenter.h"
@@ -43,20 +44,16 @@ bool displayRefreshes(SDL_Window* window)
            mode.refresh_rate > 0;
 }
 
-// SDL's software renderer, or OpenGL on one of Mesa's CPU rasterizers: the GL context the
-// renderer made is current, so the driver can be asked its name.
+// SDL's software renderer, Direct3D on a CPU adapter, or OpenGL on one of Mesa's CPU
+// rasterizers: the GL context the renderer made is current, so the driver can be asked its name.
 bool rasterizesOnTheCpu(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))
         return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0)
-        return false;
-    constexpr unsigned glRenderer = 0x1F01;
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const auto* name = getString ? reinterpret_cast<const char*>(getString(glRenderer)) : nullptr;
-    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "swrast"));
+    if (std::strncmp(info.name, "direct3d", 8) == 0)
+        return direct3dOnTheCpu(renderer);
+    return std::strncmp(info.name, "opengl", 6) == 0 && currentGlOnTheCpu();
 }
 
 std::unique_ptr<Presenter> rendererPresenter(SDL_Window* window, uint32_t flags)

@@ -1,0 +1,51 @@
+#!/bin/sh
+# velk-data.exe and velk-render.exe under Wine against the native programs: the same data, the
+# same frame lines (the whole show; every pass costing three refreshes; Esc in the tunnel, as the
+# regression lists have it), the same WAV; a Windows path with backslashes for --data; a
+# directory given as the song ends with the same report as natively.
+# Arguments: with-wine, its Wine prefix, the Windows build, the native build, a work directory.
+set -eu
+withWine=$1
+prefix=$2
+windows=$3
+native=$4
+work=$5
+rm -rf "$work" && mkdir -p "$work" && cd "$work"
+wine() { "$withWine" "$prefix" "$@"; }
+data=$native/data
+
+wine "$windows/velk-data.exe" build data > /dev/null
+for f in velk.dat velk.s3m; do
+  cmp "data/$f" "$data/$f" || { echo "velk-data.exe build: $f differs from the native build's"; exit 1; }
+done
+
+same() {
+  name=$1
+  shift
+  wine "$windows/velk-render.exe" --data "$data" "$@" > windows.txt
+  "$native/velk-render" --data "$data" "$@" > native.txt
+  cmp windows.txt native.txt || { echo "velk-render.exe $*: $name differs from the native"; exit 1; }
+}
+same "the frame lines" --frames
+same "the frame lines" --frames --pass-cost 3
+same "the frame lines" --frames --esc-at 6452
+wine "$windows/velk-render.exe" --data "$data" --wav windows.wav --max-refreshes 3000 > /dev/null
+"$native/velk-render" --data "$data" --wav native.wav --max-refreshes 3000 > /dev/null
+cmp windows.wav native.wav || { echo "velk-render.exe --wav differs from the native"; exit 1; }
+
+# The data directory as Windows writes it: a drive and backslashes.
+windowsData=$(wine winepath.exe -w "$data" | tr -d '\r')
+case "$windowsData" in *\\*) ;; *) echo "no Windows path for $data: $windowsData"; exit 1 ;; esac
+wine "$windows/velk-render.exe" --data "$windowsData" --frames --max-refreshes 1000 > windows.txt 2> /dev/null
+"$native/velk-render" --data "$data" --frames --max-refreshes 1000 > native.txt 2> /dev/null
+cmp windows.txt native.txt || { echo "velk-render.exe --data $windowsData: another show"; exit 1; }
+
+# A directory as the song: Windows will not open it, Linux opens it and cannot read it; both
+# report the same.
+mkdir -p song-is-a-directory/velk.s3m
+cp "$data/velk.dat" song-is-a-directory/
+status=0
+wine "$windows/velk-render.exe" --data song-is-a-directory > /dev/null 2> windows.err || status=$?
+[ "$status" -eq 255 ] || { echo "a directory as the song: status $status"; exit 1; }
+grep -q "Sound Error: Unable to read file" windows.err || { echo "a directory as the song:"; cat windows.err; exit 1; }
+echo "velk-data.exe and velk-render.exe match the native programs"
