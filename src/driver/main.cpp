@@ -28,8 +28,7 @@ int main(int argc, char** argv)
     findShowFiles(setup, options.dataDirectory, installedDataDirectory());
     // The kit's report of a missing song names no file: say which, where the user chose it.
     if (!options.dataDirectory.empty() && !std::filesystem::is_regular_file(setup.song))
-        std::fprintf(stderr, "velk: %s: no such file (--data %s)
-", setup.song.c_str(), options.dataDirectory.c_str());
+        std::fprintf(stderr, "velk: %s: no such file (--data %s)\n", setup.song.c_str(), options.dataDirectory.c_str());
     int status;
     {
         platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
