@@ -27,12 +27,16 @@ std::string sceneWords(const char* name)
 
 }  // namespace
 
+std::string ContactSheet::sceneName(int scene)
+{
+    if (scene >= 1 && scene <= static_cast<int>(sceneTable.size()))
+        return sceneWords(sceneTable[scene - 1].name);
+    return "LOADING";
+}
+
 std::string ContactSheet::label(uint32_t refresh, int scene)
 {
-    std::string name = "LOADING";
-    if (scene >= 1 && scene <= static_cast<int>(sceneTable.size()))
-        name = sceneWords(sceneTable[scene - 1].name);
-    return "REFRESH " + std::to_string(refresh) + "  SCENE " + std::to_string(scene) + " " + name;
+    return "REFRESH " + std::to_string(refresh) + "  SCENE " + std::to_string(scene) + " " + sceneName(scene);
 }
 
 void ContactSheet::present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette)

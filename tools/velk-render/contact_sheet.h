@@ -28,6 +28,8 @@ public:
     };
     const std::vector<Cell>& cells() const { return cells_; }
 
+    // "POLAR FIRE"; scene 0 is the loading screen: "LOADING".
+    static std::string sceneName(int scene);
     // "REFRESH 5915  SCENE 6 TUNNEL"; scene 0 is the loading screen.
     static std::string label(uint32_t refresh, int scene);
 

@@ -20,6 +20,8 @@
 #include "platform/virtual/virtual_machine.h"
 #include "platform/wav_writer.h"
 #include "progress.h"
+#include "report.h"
+#include "screen_picture.h"
 #include "show_length.h"
 #include "video_encoder.h"
 
@@ -46,6 +48,9 @@ struct Settings {
     VideoEncoder::Size videoSize;
     bool videoSizeGiven = false;
     long maxRefreshes = -1;
+    bool gentle = false;
+    std::string flashReportPath;
+    std::string flashPlotPath;
     bool help = false;
 };
 
@@ -198,6 +203,35 @@ const Option options[] = {
      [](Settings& s, const char* v) -> const char* {
          if (!parseNumber(v, s.maxRefreshes))
              return "--max-refreshes needs a refresh number";
+         return nullptr;
+     }},
+    {"--gentle", nullptr,
+     "show the pictures (PNG, video, flash report) through the gentle view, as\n"
+     "velk --gentle does: where a 10-degree field would flash more than three\n"
+     "times a second, it eases toward the new picture (the frame lines stay\n"
+     "the show's)",
+     [](Settings& s, const char*) -> const char* {
+         s.gentle = true;
+         return nullptr;
+     }},
+    {"--flash-report", "FILE",
+     "measure the flashing refresh by refresh against the photosensitivity\n"
+     "rule (no more than three general or red flashes in any second over a\n"
+     "quarter of any 10-degree field) and write a CSV line per refresh to FILE:\n"
+     "  refresh,time,scene,general_flashes,red_flashes,largest_field_share,\n"
+     "  result,pattern\n"
+     "(flashes in the second ending there; the share of a field that changed\n"
+     "together then; pass or fail; \"stripes\" for a striped pattern warning);\n"
+     "standard error names the failing ranges",
+     [](Settings& s, const char* v) -> const char* {
+         s.flashReportPath = v;
+         return nullptr;
+     }},
+    {"--flash-plot", "FILE",
+     "measure the flashing as --flash-report does and draw the flashes per\n"
+     "second over the whole show, the limit of three and the scenes, as PNG",
+     [](Settings& s, const char* v) -> const char* {
+         s.flashPlotPath = v;
          return nullptr;
      }},
     {"--help", nullptr, "show this text",
@@ -388,7 +422,7 @@ int main(int argc, char** argv)
         }
     }
     // Output files are named from where velk-render was started, not from the data directory.
-    for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath})
+    for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath, &s.flashReportPath, &s.flashPlotPath})
         if (!path->empty() && (*path)[0] != '/')
             *path = currentDirectory() + "/" + *path;
     std::unique_ptr<platform::WavWriter> wav;
@@ -407,7 +441,11 @@ int main(int argc, char** argv)
     std::unique_ptr<ContactSheet> sheet;
     if (!s.sheetPath.empty())
         sheet = std::make_unique<ContactSheet>();
+    const bool analyse = !s.flashReportPath.empty() || !s.flashPlotPath.empty();
+    const bool showsPictures = analyse || video || !s.pngDir.empty();
+    ScreenPicture screen(s.gentle, analyse);
     s.machine.sound.audioSink = [&](const int16_t* samples, size_t frames) {
+        screen.refreshEnded(runningScene());
         if (wav)
             wav->append(samples, frames);
         if (video)
@@ -430,17 +468,19 @@ int main(int argc, char** argv)
     long presented = 0;
     long chosen = 0;
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
+        if (showsPictures)
+            screen.present(pixels, palette);
         if (s.frameLines)
             std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %d %016" PRIx64 "\n", refresh, songPosition, songRow,
                         runningScene(), frameHash(pixels, palette));
         if (!s.pngDir.empty() && refresh >= s.pngFrom && refresh <= s.pngTo && chosen++ % s.every == 0) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%06ld.png", presented);
-            if (!platform::writeIndexedPng(s.pngDir + name, 320, 200, pixels, palette))
+            if (!platform::writeRgbPng(s.pngDir + name, 320, 200, screen.rgb()))
                 die(std::string("cannot write ") + s.pngDir + name);
         }
         if (video)
-            video->show(pixels, palette);
+            video->show(screen.rgb());
         if (sheet)
             sheet->present(refresh, runningScene(), pixels, palette);
         ++presented;
@@ -468,5 +508,12 @@ int main(int argc, char** argv)
     }
     if (sheet && !sheet->write(s.sheetPath))
         die("cannot write " + s.sheetPath);
+    if (!s.flashReportPath.empty() && !flash::writeCsv(s.flashReportPath, *screen.analysis()))
+        die("cannot write " + s.flashReportPath);
+    if (!s.flashPlotPath.empty() && !flash::writePlot(s.flashPlotPath, *screen.analysis()))
+        die("cannot write " + s.flashPlotPath);
+    if (analyse)
+        std::fprintf(stderr, "velk-render: flashes%s: %s", s.gentle ? " (gentle)" : "",
+                     flash::summary(*screen.analysis(), ContactSheet::sceneName).c_str());
     return status;
 }

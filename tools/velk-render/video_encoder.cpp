@@ -2,8 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
-
-#include "platform/colour.h"
+#include <cstring>
 
 namespace {
 
@@ -65,10 +64,7 @@ VideoEncoder::~VideoEncoder()
     std::remove(audioPath_.c_str());
 }
 
-void VideoEncoder::show(const uint8_t* pixels, const uint8_t* palette)
-{
-    platform::expandRgb(pixels, palette, sizeof rgb_ / 3, rgb_);
-}
+void VideoEncoder::show(const uint8_t* rgb) { std::memcpy(rgb_, rgb, sizeof rgb_); }
 
 void VideoEncoder::addRefresh(const int16_t* samples, size_t frames)
 {
