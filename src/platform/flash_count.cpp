@@ -74,7 +74,10 @@ struct DarkerEndDark {
 uint8_t stepPixel(std::array<Swing, 2>& swings, uint32_t m)
 {
     const int general = step(swings[generalFlash], static_cast<int>(m & 0xFFFF), luminanceStep, DarkerEndDark{});
-    const int red = step(swings[redFlash], static_cast<int>(m >> 16), redMove, [](int a, int b) { return (a | b) & 1; });
+    // Most pixels show no red at all, and their red swing rests at 0.
+    const Swing& r = swings[redFlash];
+    const bool restingRed = m >> 16 == 0 && r.low == 0 && (r.dir < 0 || (r.dir == 0 && r.high == 0));
+    const int red = restingRed ? 0 : step(swings[redFlash], static_cast<int>(m >> 16), redMove, [](int a, int b) { return (a | b) & 1; });
     return static_cast<uint8_t>((general > 0 ? 1 : general < 0 ? 2 : 0) | (red > 0 ? 4 : red < 0 ? 8 : 0));
 }
 
