@@ -5,7 +5,8 @@
 namespace platform {
 
 GentleView::GentleView(int width, int height)
-    : counter_(width, height), shown_(static_cast<size_t>(width) * height * 3), held_(static_cast<size_t>(width) * height)
+    : counter_(width, height), shown_(static_cast<size_t>(width) * height * 3),
+      cover_(static_cast<size_t>(width + 1) * (height + 1))
 {
 }
 
@@ -34,14 +35,23 @@ bool GentleView::limit(uint8_t* rgb)
     // Easing only takes transitions away; any field it tips over the limit in turn is eased in
     // the next round, until none is.
     for (std::vector<FlashCounter::Rect> over = counter_.overLimit(); !over.empty(); over = counter_.overLimit()) {
-        std::fill(held_.begin(), held_.end(), 0);
-        for (const FlashCounter::Rect& r : over)
-            for (int y = r.y; y < r.y + r.h; ++y)
-                for (int x = r.x; x < r.x + r.w; ++x)
-                    held_[y * counter_.width() + x] = counter_.moves(y * counter_.width() + x);
-        for (size_t p = 0; p < held_.size(); ++p)
-            if (held_[p])
-                ease(rgb, static_cast<int>(p));
+        // The fields' union: +1 and -1 at their corners, summed up from the top left.
+        const int w = counter_.width();
+        std::fill(cover_.begin(), cover_.end(), 0);
+        for (const FlashCounter::Rect& r : over) {
+            cover_[r.y * (w + 1) + r.x] += 1;
+            cover_[r.y * (w + 1) + r.x + r.w] -= 1;
+            cover_[(r.y + r.h) * (w + 1) + r.x] -= 1;
+            cover_[(r.y + r.h) * (w + 1) + r.x + r.w] += 1;
+        }
+        for (int y = 0; y < counter_.height(); ++y)
+            for (int x = 0; x < w; ++x) {
+                int32_t& c = cover_[y * (w + 1) + x];
+                c += (x > 0 ? cover_[y * (w + 1) + x - 1] : 0) + (y > 0 ? cover_[(y - 1) * (w + 1) + x] : 0) -
+                     (x > 0 && y > 0 ? cover_[(y - 1) * (w + 1) + x - 1] : 0);
+                if (c > 0 && counter_.moves(y * w + x))
+                    ease(rgb, y * w + x);
+            }
         changed = true;
         counter_.look(rgb);
     }

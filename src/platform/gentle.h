@@ -26,7 +26,7 @@ private:
 
     FlashCounter counter_;
     std::vector<uint8_t> shown_;  // the picture shown last
-    std::vector<uint8_t> held_;   // pixels to ease in this round
+    std::vector<int32_t> cover_;  // how many fields over the limit cover each pixel, this round
 };
 
 }  // namespace platform

@@ -15,23 +15,23 @@ constexpr uint32_t stripeLooks = 5;  // refreshes from one look for stripes to t
 constexpr uint32_t patternRefreshes = platform::refreshesPerSecond / 2;
 
 // Whether a line of luminances shows more than five light-dark pairs of regular stripes: over
-// ten turns of 0.1 or more (the darker side below 0.8), none more than twice as far from the last
-// as the nearest.
+// ten turns of 0.1 or more (the darker side below 0.8), no pair wider than twice the narrowest.
 template <class Luminance>
 bool stripedLine(Luminance l, int count)
 {
     platform::Swing swing{l(0), l(0), 0};
     int turns = 0;
-    int last = -1;
+    int last[2] = {-1, -1};  // the last turn each way
     int shortest = count;
     int longest = 0;
     for (int i = 1; i < count; ++i) {
-        if (platform::luminanceSwing(swing, l(i)) != 0) {
-            if (last >= 0) {
-                shortest = std::min(shortest, i - last);
-                longest = std::max(longest, i - last);
+        if (const int turn = platform::luminanceSwing(swing, l(i)); turn != 0) {
+            int& before = last[turn > 0];
+            if (before >= 0) {
+                shortest = std::min(shortest, i - before);
+                longest = std::max(longest, i - before);
             }
-            last = i;
+            before = i;
             ++turns;
         }
     }
