@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     ShowSetup setup;
     setup.firstScene = options.scene;
     findShowFiles(setup, options.dataDirectory, installedDataDirectory());
-    platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
+    platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight, options.gentle});
     platform::useMachine(machine);
     return showMain(1 + options.otherArguments, setup);
 }
