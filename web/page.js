@@ -147,7 +147,8 @@ function start() {
   panel.hidden = true;
   Module.velkAudio = createVelkAudio();
   for (const name of Object.keys(data)) Module.FS.writeFile(name, data[name]);
-  Module.callMain([]);
+  // The gentle switch reaches the show as velk's --gentle.
+  Module.callMain(document.getElementById('gentle').checked ? ['--gentle'] : []);
 }
 
 window.Module = {
