@@ -30,7 +30,7 @@ struct LinearTable {
 const LinearTable linear;
 
 // Luminance in the low 16 bits; red measure in the high ones, its lowest bit set where saturated.
-uint32_t measure(const uint8_t* rgb)
+[[gnu::always_inline]] inline uint32_t measure(const uint8_t* rgb)
 {
     const uint32_t r = linear.v[rgb[0]];
     const uint32_t g = linear.v[rgb[1]];
@@ -42,48 +42,54 @@ uint32_t measure(const uint8_t* rgb)
 }
 
 // One step of a swing to v; +1 or -1 for a transition that way, else 0.
+// Without branches, which noise-like pictures would mispredict at every pixel. The trough of a
+// rising swing and the peak of a falling one are not read, so both follow v freely.
 template <class Counts>
-inline int step(Swing& s, int v, int minMove, Counts counts)
+inline int step(const Swing& s, Swing& out, int v, int minMove, Counts counts)
 {
-    if (s.dir == 0) {
-        s.low = static_cast<uint16_t>(std::min<int>(s.low, v));
-        s.high = static_cast<uint16_t>(std::max<int>(s.high, v));
-    }
-    if (s.dir <= 0 && v - s.low >= minMove && counts(s.low, v)) {
-        s.dir = 1;
-        s.high = static_cast<uint16_t>(v);
-        return 1;
-    }
-    if (s.dir >= 0 && s.high - v >= minMove && counts(s.high, v)) {
-        s.dir = -1;
-        s.low = static_cast<uint16_t>(v);
-        return -1;
-    }
-    if (s.dir > 0 && v > s.high)
-        s.high = static_cast<uint16_t>(v);
-    if (s.dir < 0 && v < s.low)
-        s.low = static_cast<uint16_t>(v);
-    return 0;
+    const int low = std::min<int>(s.low, v);
+    const int high = std::max<int>(s.high, v);
+    const bool up = (s.dir <= 0) & (v - low >= minMove) & counts(low, v);
+    const bool down = !up & (s.dir >= 0) & (high - v >= minMove) & counts(high, v);
+    out.low = static_cast<uint16_t>(down ? v : low);
+    out.high = static_cast<uint16_t>(up ? v : high);
+    out.dir = static_cast<int8_t>(up ? 1 : down ? -1 : s.dir);
+    return up - down;
+}
+
+// Whether count (at most run) pixels are the same in a and b.
+bool samePixels(const uint8_t* a, const uint8_t* b, size_t count)
+{
+    if (count < run)
+        return std::memcmp(a, b, 3 * count) == 0;
+    uint64_t x[3], y[3];
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
 }
 
 struct DarkerEndDark {
     bool operator()(int a, int b) const { return std::min(a, b) < luminanceDark; }
 };
 
-// Bits: general up 1, down 2; red up 4, down 8.
-uint8_t stepPixel(std::array<Swing, 2>& swings, uint32_t m)
+// From the swings before to those after; bits: general up 1, down 2; red up 4, down 8.
+[[gnu::always_inline]] inline uint8_t stepPixel(const std::array<Swing, 2>& swings, std::array<Swing, 2>& out, uint32_t m)
 {
-    const int general = step(swings[generalFlash], static_cast<int>(m & 0xFFFF), luminanceStep, DarkerEndDark{});
+    const int general = step(swings[generalFlash], out[generalFlash], static_cast<int>(m & 0xFFFF), luminanceStep,
+                             DarkerEndDark{});
     // Most pixels show no red at all, and their red swing rests at 0.
     const Swing& r = swings[redFlash];
     const bool restingRed = m >> 16 == 0 && r.low == 0 && (r.dir < 0 || (r.dir == 0 && r.high == 0));
-    const int red = restingRed ? 0 : step(swings[redFlash], static_cast<int>(m >> 16), redMove, [](int a, int b) { return (a | b) & 1; });
+    out[redFlash] = r;
+    const int red = restingRed ? 0
+                               : step(r, out[redFlash], static_cast<int>(m >> 16), redMove,
+                                      [](int a, int b) { return (a | b) & 1; });
     return static_cast<uint8_t>((general > 0 ? 1 : general < 0 ? 2 : 0) | (red > 0 ? 4 : red < 0 ? 8 : 0));
 }
 
 }  // namespace
 
-int luminanceSwing(Swing& s, int v) { return step(s, v, luminanceStep, DarkerEndDark{}); }
+int luminanceSwing(Swing& s, int v) { return step(s, s, v, luminanceStep, DarkerEndDark{}); }
 
 namespace {
 
@@ -113,19 +119,25 @@ void FlashCounter::look(const uint8_t* rgb)
     moved_[generalFlash] = moved_[redFlash] = false;
     changedRuns_.clear();
     const size_t count = measures_.size();
+    // In locals: the byte stores below could otherwise alias the vectors' own pointers.
+    uint32_t* const measures = measures_.data();
+    const std::array<Swing, 2>* const swings = swings_.data();
+    std::array<Swing, 2>* const next = nextSwings_.data();
+    uint8_t* const pixelEvents = events_.data();
     for (size_t start = 0; start < count; start += run) {
         const size_t end = std::min(count, start + run);
-        if (std::memcmp(rgb + 3 * start, seen_.data() + 3 * start, 3 * (end - start)) == 0) {
-            std::fill(events_.begin() + start, events_.begin() + end, 0);
+        if (samePixels(rgb + 3 * start, seen_.data() + 3 * start, end - start)) {
+            std::fill(pixelEvents + start, pixelEvents + end, 0);
             continue;
         }
         changedRuns_.push_back(static_cast<uint32_t>(start));
         uint8_t events = 0;
         for (size_t p = start; p < end; ++p) {
-            measures_[p] = measure(rgb + 3 * p);
-            nextSwings_[p] = swings_[p];
-            events_[p] = stepPixel(nextSwings_[p], measures_[p]);
-            events |= events_[p];
+            const uint32_t m = measure(rgb + 3 * p);
+            measures[p] = m;
+            const uint8_t e = stepPixel(swings[p], next[p], m);
+            pixelEvents[p] = e;
+            events |= e;
         }
         moved_[generalFlash] = moved_[generalFlash] || (events & 3) != 0;
         moved_[redFlash] = moved_[redFlash] || (events & 12) != 0;
@@ -138,8 +150,8 @@ void FlashCounter::look(const uint8_t* rgb)
 
 bool FlashCounter::keepsStill(int pixel, const uint8_t* rgb) const
 {
-    std::array<Swing, 2> swings = swings_[pixel];
-    return stepPixel(swings, measure(rgb)) == 0;
+    std::array<Swing, 2> after;
+    return stepPixel(swings_[pixel], after, measure(rgb)) == 0;
 }
 
 // A table of sums from the top left of the pixels' transitions of the kind: up +1, down -1.
