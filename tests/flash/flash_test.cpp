@@ -102,10 +102,11 @@ TEST_P(Sequences, AnalysedAndMadeGentle)
     const flash::Analysis gentle = analyse(s.paint, true, &changed);
     EXPECT_EQ(failing(gentle), 0);
     // Shown as it is where nothing fails: all along, or up to the refresh that would fail.
-    if (!s.generalFails && !s.redFails)
+    if (!s.generalFails && !s.redFails) {
         EXPECT_EQ(changed, 0);
-    else
+    } else {
         EXPECT_GT(changed, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,8 +133,9 @@ TEST(GentleView, ShowsAStrobeAsItIsUntilItWouldFail)
         std::vector<uint8_t> out = in;
         const bool changed = view.limit(out.data());
         EXPECT_EQ(changed, out != in) << "refresh " << r;
-        if (static_cast<uint32_t>(r) < firstFailing)
+        if (static_cast<uint32_t>(r) < firstFailing) {
             ASSERT_EQ(out, in) << "refresh " << r;
+        }
     }
 }
 
