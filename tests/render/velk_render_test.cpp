@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
@@ -259,6 +261,34 @@ TEST(VelkRenderWav, EqualsTheAudioTheVirtualBackEndPlayed)
     ASSERT_EQ(written.size(), played.audio.size());
     EXPECT_TRUE(written == played.audio);
     EXPECT_EQ(written.size() % 2520, 0u);  // whole refreshes of 630 stereo samples
+}
+
+// The flash report has a line per refresh and the summary its verdict; the plot is a PNG; and
+// --gentle leaves the frame lines (the show's own pictures) as they are.
+TEST(VelkRenderFlashes, ReportPlotAndGentleFrameLines)
+{
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    ASSERT_EQ(runRender("--frames --esc-at 700"), 0) << fileText("err.txt");
+    const std::string frames = fileText("out.txt");
+    ASSERT_EQ(runRender("--frames --esc-at 700 --gentle --flash-report f.csv --flash-plot f.png"), 0)
+        << fileText("err.txt");
+    EXPECT_EQ(fileText("out.txt"), frames);
+    EXPECT_NE(fileText("err.txt").find("velk-render: flashes (gentle): passes"), std::string::npos) << fileText("err.txt");
+    std::istringstream csv(fileText("f.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "refresh,time,scene,general_flashes,red_flashes,largest_field_share,result,pattern");
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        EXPECT_EQ(line.rfind(std::to_string(rows) + ",", 0), 0u) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 700);  // refreshes 0 to 699: Esc at 700 ends the show
+    const std::vector<uint8_t> png = fileBytes("f.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
 }
 
 // A song whose every pattern breaks at row 20: the 3D animation ends past position 22, and the
