@@ -1,15 +1,30 @@
 // velk in a page: the show on the web back end. The page calls main once the data is in place
-// and the start button has opened the audio.
+// and the start button has opened the audio; with --gentle (the page's switch) the picture goes
+// through the gentle view.
 #include <emscripten.h>
+#include <cstring>
 
 #include "driver/show.h"
 #include "music/clock.h"
 #include "platform/web/web_machine.h"
 
-int main(int argc, char**)
+namespace {
+
+platform::WebMachine& webMachine()
 {
     static platform::WebMachine machine;
-    platform::useMachine(machine);
+    return machine;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--gentle") == 0) {
+        webMachine().useGentleView();
+        --argc;
+    }
+    platform::useMachine(webMachine());
     return showMain(argc);
 }
 
@@ -19,4 +34,5 @@ EMSCRIPTEN_KEEPALIVE int velkScene() { return runningScene(); }
 EMSCRIPTEN_KEEPALIVE uint32_t velkFrameCount() { return frameCount.load(); }
 EMSCRIPTEN_KEEPALIVE uint32_t velkSongPosition() { return songPosition; }
 EMSCRIPTEN_KEEPALIVE uint32_t velkSongRow() { return songRow; }
+EMSCRIPTEN_KEEPALIVE int velkGentle() { return webMachine().gentle() ? 1 : 0; }
 }

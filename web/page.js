@@ -159,7 +159,8 @@ function start() {
   audio = createVelkAudio();
   Module.velkAudio = audio;
   for (const name of Object.keys(data)) Module.FS.writeFile(name, data[name]);
-  Module.callMain([]);
+  // The gentle switch reaches the show as velk's --gentle.
+  Module.callMain(document.getElementById('gentle').checked ? ['--gentle'] : []);
 }
 
 // A fresh instance of the show (velk.js) for each showing: one that has ended cannot start again.

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velk: %s: no such file (--data %s)\n", setup.song.c_str(), options.dataDirectory.c_str());
     int status;
     {
-        platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
+        platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight, options.gentle});
         platform::useMachine(machine);
         status = showMain(1 + options.otherArguments, setup);
     }

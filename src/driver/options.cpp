@@ -46,11 +46,18 @@ const char* const showUsage =
     "  --scene N        start at scene N (1..11), with the song where that scene comes in\n"
     "  --fullscreen     start in fullscreen\n"
     "  --window WxH     start with a window of W by H pixels\n"
+    "  --gentle         show the picture gently: where a part of it would flash more than\n"
+    "                   three times a second, it eases toward the new picture instead\n"
     "  --help           show this text and exit\n"
     "  --version        show the version and exit\n"
     "\n"
     "Keys: Esc ends the show, Pause or P holds it until pressed again, Alt+Enter toggles\n"
     "fullscreen, F12 saves a screenshot into the working directory.\n"
+    "\n"
+    "Photosensitivity warning: the show flashes brightly, more than three times a second,\n"
+    "at the end of the polar fire (scene 5, about 83 to 85 s into the show) and in the\n"
+    "grid (scene 8, about 120 s). With --gentle those flashes are eased; the song, the\n"
+    "scenes and their timing stay the same.\n"
     "\n"
     "Exit status: 0 after the show or Esc; 255 when the set-up is cancelled, the refresh warning\n"
     "is answered with Esc, or the sound fails (\"Sound Error: ...\"); 2 for a bad option;\n"
@@ -81,6 +88,8 @@ ShowOptions parseShowOptions(int argc, const char* const* argv)
             options.version = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
+        } else if (arg == "--gentle") {
+            options.gentle = true;
         } else if (arg == "--data") {
             if (needs("a directory") && (options.dataDirectory = value).empty())
                 options.error = "--data needs a directory";

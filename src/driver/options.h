@@ -10,6 +10,7 @@ struct ShowOptions {
     std::string dataDirectory;  // --data DIR; empty: the working directory, then the installed data
     int scene = 1;              // --scene N
     bool fullscreen = false;    // --fullscreen
+    bool gentle = false;        // --gentle
     int windowWidth = 0;        // --window WxH; 0: the window's own choice
     int windowHeight = 0;
     int otherArguments = 0;     // arguments that are none of the options

@@ -48,6 +48,8 @@ TEST(ShowOptions, OptionsAreTakenOutAndTheRestStillOpensTheSetUp)
     }
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_TRUE(parse({"--gentle"}).gentle);
+    EXPECT_EQ(parse({"--gentle"}).otherArguments, 0);
 }
 
 TEST(ShowOptions, BadValuesAreErrors)

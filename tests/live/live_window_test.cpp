@@ -12,6 +12,7 @@
 
 #include "fixtures/fixture_directory.h"
 #include "start_kit.h"
+#include "platform/gentle.h"
 #include "platform/live/live_machine.h"
 #include "platform/live/picture_scaler.h"
 #include "platform/png_writer.h"
@@ -96,6 +97,41 @@ TEST(LiveWindow, ScreenshotsShowTheFrameThroughThePaletteWhicheverWayItPresents)
                     ASSERT_EQ(shown.rgb[3 * (sy * shown.width + sx) + k], platform::widen(palette[3 * index + k]))
                         << "block " << bx << "," << by;
             }
+        machine.graphicsMode(false);
+    }
+    unsetenv("VELK_PRESENT");
+}
+
+// With --gentle, both ways of presenting show the gentle view's picture: a whole-picture strobe
+// at 10 Hz as it is until the refresh that would be its fourth flash in a second, then held; and
+// again as it is once the show's picture matches (the surface redraws lines it would skip).
+TEST(LiveWindow, GentleShowsTheGentleViewsPictureWhicheverWayItPresents)
+{
+    for (const char* forced : {"renderer", "surface"}) {
+        SCOPED_TRACE(forced);
+        setenv("VELK_PRESENT", forced, 1);
+        FixtureDirectory directory;
+        std::vector<uint8_t> pixels(320 * 200), palette(768, 0);
+        palette[3] = palette[4] = palette[5] = 63;  // entry 1 white
+        platform::LiveMachine machine({false, 640, 480, true});
+        machine.graphicsMode(true);
+        platform::GentleView expected;
+        int held = 0;
+        for (int r = 0; r < 40; ++r) {
+            std::fill(pixels.begin(), pixels.end(), r * 20 / 70 % 2 == 0 ? 1 : 0);
+            std::vector<uint8_t> rgb(320 * 200 * 3);
+            platform::expandRgb(pixels.data(), palette.data(), pixels.size(), rgb.data());
+            held += expected.limit(rgb.data());
+            machine.present(pixels.data(), palette.data());
+            const auto paths = machine.saveScreenshot();
+            ASSERT_EQ(paths.size(), 2u);
+            const Image raw = readPng(paths[0]);
+            const Image shown = readPng(paths[1]);
+            ASSERT_EQ(raw.rgb, rgb) << "refresh " << r;
+            const size_t middle = 3 * (shown.height / 2 * shown.width + shown.width / 2);
+            ASSERT_EQ(shown.rgb[middle], rgb[3 * (100 * 320 + 160)]) << "refresh " << r;
+        }
+        EXPECT_GT(held, 0);
         machine.graphicsMode(false);
     }
     unsetenv("VELK_PRESENT");

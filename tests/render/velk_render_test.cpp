@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
@@ -155,21 +157,20 @@ TEST(Progress, OnATerminalRedrawsItsLineAndEndsItOnce)
     EXPECT_EQ(written.find("95/"), std::string::npos) << written;
 }
 
-// A frame whose every pixel is value, through a palette whose every entry is colour.
+// A picture as shown whose every byte is value.
 struct Frame {
-    std::vector<uint8_t> pixels;
-    std::vector<uint8_t> palette;
-    Frame(uint8_t value, uint8_t colour) : pixels(64000, value), palette(768, colour) {}
+    std::vector<uint8_t> rgb;
+    explicit Frame(uint8_t value) : rgb(320 * 200 * 3, value) {}
 };
 
 TEST(ContactSheet, TakesThePictureOnScreenAtEveryWholeSecond)
 {
     ContactSheet sheet;
     // Loading presents several pictures at refresh 0; the last of them is on screen then.
-    sheet.present(0, 0, Frame(1, 0).pixels.data(), Frame(1, 0).palette.data());
+    sheet.present(0, 0, Frame(1).rgb.data());
     for (uint32_t refresh = 0; refresh <= 150; ++refresh) {
-        const Frame frame(static_cast<uint8_t>(refresh), 2);
-        sheet.present(refresh, refresh < 100 ? 1 : 2, frame.pixels.data(), frame.palette.data());
+        const Frame frame(static_cast<uint8_t>(refresh));
+        sheet.present(refresh, refresh < 100 ? 1 : 2, frame.rgb.data());
     }
     ASSERT_EQ(sheet.cells().size(), 3u);
     for (uint32_t second = 0; second < 3; ++second) {
@@ -177,7 +178,7 @@ TEST(ContactSheet, TakesThePictureOnScreenAtEveryWholeSecond)
         EXPECT_EQ(cell.second, 70 * second);
         EXPECT_EQ(cell.refresh, 70 * second);
         EXPECT_EQ(cell.scene, second < 2 ? 1 : 2);
-        EXPECT_EQ(cell.pixels[12345], static_cast<uint8_t>(70 * second));
+        EXPECT_EQ(cell.rgb[3 * 12345], static_cast<uint8_t>(70 * second));
     }
 }
 
@@ -185,8 +186,8 @@ TEST(ContactSheet, WithPassesOfThreeRefreshesTakesTheLastPictureBeforeEachSecond
 {
     ContactSheet sheet;
     for (uint32_t refresh = 0; refresh <= 144; refresh += 3) {
-        const Frame frame(static_cast<uint8_t>(refresh), 2);
-        sheet.present(refresh, 4, frame.pixels.data(), frame.palette.data());
+        const Frame frame(static_cast<uint8_t>(refresh));
+        sheet.present(refresh, 4, frame.rgb.data());
     }
     ASSERT_EQ(sheet.cells().size(), 3u);
     EXPECT_EQ(sheet.cells()[0].refresh, 0u);
@@ -212,11 +213,11 @@ TEST(ScreenSampler, TakesBothEndsOfTheRangeAndEveryStepBetween)
         ScreenSampler sampler(50, 10, 90, [&](uint32_t refresh, const ScreenSampler::Picture& picture) {
             chosen.push_back(refresh);
             shownAt.push_back(picture.refresh);
-            EXPECT_EQ(picture.pixels[0], static_cast<uint8_t>(picture.refresh));
+            EXPECT_EQ(picture.rgb[0], static_cast<uint8_t>(picture.refresh));
         });
         for (uint32_t refresh = 0; refresh <= c.lastPresented; refresh += c.pass) {
-            const Frame frame(static_cast<uint8_t>(refresh), 2);
-            sampler.present(refresh, 1, frame.pixels.data(), frame.palette.data());
+            const Frame frame(static_cast<uint8_t>(refresh));
+            sampler.present(refresh, 1, frame.rgb.data());
         }
         sampler.finish();
         EXPECT_EQ(chosen, c.chosen) << "pass " << c.pass;
@@ -229,8 +230,8 @@ TEST(ContactSheet, WritesTenSecondsARowEachLabelledWithItsRefreshAndScene)
     FixtureDirectory directory;
     ContactSheet sheet;
     for (uint32_t refresh = 0; refresh <= 70 * 24; refresh += 7) {
-        const Frame frame(static_cast<uint8_t>(refresh / 70), static_cast<uint8_t>(refresh % 64));
-        sheet.present(refresh, 3, frame.pixels.data(), frame.palette.data());
+        const Frame frame(static_cast<uint8_t>(refresh / 70));
+        sheet.present(refresh, 3, frame.rgb.data());
     }
     ASSERT_TRUE(sheet.write("sheet.png"));
     EXPECT_EQ(sheet.cells().size(), 25u);  // seconds 0 to 24, the last presented at its very refresh
@@ -289,6 +290,34 @@ TEST(VelkRenderWav, EqualsTheAudioTheVirtualBackEndPlayed)
     ASSERT_EQ(written.size(), played.audio.size());
     EXPECT_TRUE(written == played.audio);
     EXPECT_EQ(written.size() % 2520, 0u);  // whole refreshes of 630 stereo samples
+}
+
+// The flash report has a line per refresh and the summary its verdict; the plot is a PNG; and
+// --gentle leaves the frame lines (the show's own pictures) as they are.
+TEST(VelkRenderFlashes, ReportPlotAndGentleFrameLines)
+{
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    ASSERT_EQ(runRender("--frames --esc-at 700"), 0) << fileText("err.txt");
+    const std::string frames = fileText("out.txt");
+    ASSERT_EQ(runRender("--frames --esc-at 700 --gentle --flash-report f.csv --flash-plot f.png"), 0)
+        << fileText("err.txt");
+    EXPECT_EQ(fileText("out.txt"), frames);
+    EXPECT_NE(fileText("err.txt").find("velk-render: flashes (gentle): passes"), std::string::npos) << fileText("err.txt");
+    std::istringstream csv(fileText("f.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "refresh,time,scene,general_flashes,red_flashes,largest_field_share,result,pattern");
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        EXPECT_EQ(line.rfind(std::to_string(rows) + ",", 0), 0u) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 700);  // refreshes 0 to 699: Esc at 700 ends the show
+    const std::vector<uint8_t> png = fileBytes("f.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
 }
 
 // A song whose every pattern breaks at row 20: the 3D animation ends past position 22, and the

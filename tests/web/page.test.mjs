@@ -84,6 +84,7 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       assert.ok(first.some((c) => c > 0), 'scene 1 shows something');
       assert.notDeepEqual(first, second, 'scene 1 moves');
       assert.equal(await page.evaluate(() => Module._velkScene()), 1);
+      assert.equal(await page.evaluate(() => Module._velkGentle()), 0, 'without the switch, no gentle view');
       // Sharp at 4:3: the 320x200 picture enlarged by nearest neighbour, at 4:3 in the 800x600 page.
       const size = await page.evaluate(() => {
         const canvas = document.getElementById('picture');
@@ -157,6 +158,26 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       await waitFor(page, () => !document.getElementById('ended').hidden, null, 10 * seconds);
       assert.ok(await page.evaluate(() => document.getElementById('screen').classList.contains('text')));
     });
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
+  }
+});
+
+test('the photosensitivity note shows before Start, and the gentle switch reaches the show', { timeout: 60 * seconds }, async () => {
+  const { page, problems, close } = await openPage({ query: '?clock=steady' });
+  try {
+    const note = await page.evaluate(() => {
+      const element = document.getElementById('flash-note');
+      return { text: element.textContent, shown: element.getBoundingClientRect().height > 0 };
+    });
+    assert.ok(note.shown, 'the note is shown');
+    assert.match(note.text, /Photosensitivity warning/);
+    assert.match(note.text, /gentle/);
+    await page.check('#gentle');
+    await startShow(page);
+    await waitFor(page, () => Module._velkScene() === 1);
+    assert.equal(await page.evaluate(() => Module._velkGentle()), 1);
     assert.deepEqual(problems, []);
   } finally {
     await close();

@@ -4,7 +4,6 @@
 
 #include "art/font.h"
 #include "driver/scene_table.h"
-#include "platform/colour.h"
 #include "platform/png_writer.h"
 
 namespace {
@@ -27,12 +26,16 @@ std::string sceneWords(const char* name)
 
 }  // namespace
 
+std::string ContactSheet::sceneName(int scene)
+{
+    if (scene >= 1 && scene <= static_cast<int>(sceneTable.size()))
+        return sceneWords(sceneTable[scene - 1].name);
+    return "LOADING";
+}
+
 std::string ContactSheet::label(uint32_t refresh, int scene)
 {
-    std::string name = "LOADING";
-    if (scene >= 1 && scene <= static_cast<int>(sceneTable.size()))
-        name = sceneWords(sceneTable[scene - 1].name);
-    return "REFRESH " + std::to_string(refresh) + "  SCENE " + std::to_string(scene) + " " + name;
+    return "REFRESH " + std::to_string(refresh) + "  SCENE " + std::to_string(scene) + " " + sceneName(scene);
 }
 
 ContactSheet::ContactSheet()
@@ -64,10 +67,7 @@ bool ContactSheet::write(const std::string& path)
         const int top = gap + static_cast<int>(n / columns) * cellHeight;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
-                const uint8_t* entry = &cell.palette[3 * cell.pixels[320 * y + x]];
-                const uint8_t colour[3] = {platform::widen(entry[0]), platform::widen(entry[1]),
-                                           platform::widen(entry[2])};
-                put(left + x, top + y, colour);
+                put(left + x, top + y, &cell.rgb[3 * (320 * y + x)]);
             }
         art::forEachTextPixel(label(cell.refresh, cell.scene), left, top + 200 + 2, 1,
                               [&](int x, int y) { put(x, y, ink); });

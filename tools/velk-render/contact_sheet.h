@@ -17,11 +17,8 @@ public:
     static constexpr int cellHeight = 200 + labelHeight + gap;
 
     ContactSheet();
-    // Every presented picture, in the order presented; scene as runningScene() gives it.
-    void present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette)
-    {
-        sampler_.present(refresh, scene, pixels, palette);
-    }
+    // Every presented picture as shown (320x200 RGB), in the order presented; scene as runningScene() gives it.
+    void present(uint32_t refresh, int scene, const uint8_t* rgb) { sampler_.present(refresh, scene, rgb); }
     // Writes the sheet: false when the file cannot be written or no second was reached.
     bool write(const std::string& path);
 
@@ -30,6 +27,8 @@ public:
     };
     const std::vector<Cell>& cells() const { return cells_; }
 
+    // "POLAR FIRE"; scene 0 is the loading screen: "LOADING".
+    static std::string sceneName(int scene);
     // "REFRESH 5915  SCENE 6 TUNNEL"; scene 0 is the loading screen.
     static std::string label(uint32_t refresh, int scene);
 

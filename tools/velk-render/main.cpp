@@ -21,6 +21,8 @@
 #include "platform/virtual/virtual_machine.h"
 #include "platform/wav_writer.h"
 #include "progress.h"
+#include "report.h"
+#include "screen_picture.h"
 #include "screen_sampler.h"
 #include "show_length.h"
 #include "video_encoder.h"
@@ -48,6 +50,9 @@ struct Settings {
     VideoEncoder::Size videoSize;
     bool videoSizeGiven = false;
     long maxRefreshes = -1;
+    bool gentle = false;
+    std::string flashReportPath;
+    std::string flashPlotPath;
     bool help = false;
     bool version = false;
 };
@@ -203,6 +208,35 @@ const Option options[] = {
      [](Settings& s, const char* v) -> const char* {
          if (!parseNumber(v, s.maxRefreshes))
              return "--max-refreshes needs a refresh number";
+         return nullptr;
+     }},
+    {"--gentle", nullptr,
+     "show the pictures (PNG, video, flash report) through the gentle view, as\n"
+     "velk --gentle does: where a 10-degree field would flash more than three\n"
+     "times a second, it eases toward the new picture (the frame lines stay\n"
+     "the show's)",
+     [](Settings& s, const char*) -> const char* {
+         s.gentle = true;
+         return nullptr;
+     }},
+    {"--flash-report", "FILE",
+     "measure the flashing refresh by refresh against the photosensitivity\n"
+     "rule (no more than three general or red flashes in any second over a\n"
+     "quarter of any 10-degree field) and write a CSV line per refresh to FILE:\n"
+     "  refresh,time,scene,general_flashes,red_flashes,largest_field_share,\n"
+     "  result,pattern\n"
+     "(flashes in the second ending there; the share of a field that changed\n"
+     "together then; pass or fail; \"stripes\" for a striped pattern warning);\n"
+     "standard error names the failing ranges",
+     [](Settings& s, const char* v) -> const char* {
+         s.flashReportPath = v;
+         return nullptr;
+     }},
+    {"--flash-plot", "FILE",
+     "measure the flashing as --flash-report does and draw the flashes per\n"
+     "second over the whole show, the limit of three and the scenes, as PNG",
+     [](Settings& s, const char* v) -> const char* {
+         s.flashPlotPath = v;
          return nullptr;
      }},
     {"--help", nullptr, "show this text",
@@ -396,7 +430,7 @@ int main(int argc, char** argv)
         s.pngDir = full.string();
     }
     // Output files are named from where velk-render was started, not from the data directory.
-    for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath})
+    for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath, &s.flashReportPath, &s.flashPlotPath})
         if (!path->empty())
             *path = std::filesystem::absolute(*path).string();
     std::unique_ptr<platform::WavWriter> wav;
@@ -415,7 +449,11 @@ int main(int argc, char** argv)
     std::unique_ptr<ContactSheet> sheet;
     if (!s.sheetPath.empty())
         sheet = std::make_unique<ContactSheet>();
+    const bool analyse = !s.flashReportPath.empty() || !s.flashPlotPath.empty();
+    const bool showsPictures = analyse || video || sheet || !s.pngDir.empty();
+    ScreenPicture screen(s.gentle, analyse);
     s.machine.sound.audioSink = [&](const int16_t* samples, size_t frames) {
+        screen.refreshEnded(runningScene());
         if (wav)
             wav->append(samples, frames);
         if (video)
@@ -444,20 +482,21 @@ int main(int argc, char** argv)
                             [&](uint32_t refresh, const ScreenSampler::Picture& picture) {
                                 char name[32];
                                 std::snprintf(name, sizeof name, "/frame-%06" PRIu32 ".png", refresh);
-                                if (!platform::writeIndexedPng(s.pngDir + name, 320, 200, picture.pixels.data(),
-                                                               picture.palette.data()))
+                                if (!platform::writeRgbPng(s.pngDir + name, 320, 200, picture.rgb.data()))
                                     die(std::string("cannot write ") + s.pngDir + name);
                             });
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
+        if (showsPictures)
+            screen.present(pixels, palette);
         if (s.frameLines)
             std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %d %016" PRIx64 "\n", refresh, songPosition, songRow,
                         runningScene(), frameHash(pixels, palette));
         if (!s.pngDir.empty())
-            pngFrames.present(refresh, runningScene(), pixels, palette);
+            pngFrames.present(refresh, runningScene(), screen.rgb());
         if (video)
-            video->show(pixels, palette);
+            video->show(screen.rgb());
         if (sheet)
-            sheet->present(refresh, runningScene(), pixels, palette);
+            sheet->present(refresh, runningScene(), screen.rgb());
     };
     RenderMachine machine(s.machine, s.maxRefreshes, progress);
     platform::useMachine(machine);
@@ -483,5 +522,12 @@ int main(int argc, char** argv)
     }
     if (sheet && !sheet->write(s.sheetPath))
         die("cannot write " + s.sheetPath);
+    if (!s.flashReportPath.empty() && !flash::writeCsv(s.flashReportPath, *screen.analysis()))
+        die("cannot write " + s.flashReportPath);
+    if (!s.flashPlotPath.empty() && !flash::writePlot(s.flashPlotPath, *screen.analysis()))
+        die("cannot write " + s.flashPlotPath);
+    if (analyse)
+        std::fprintf(stderr, "velk-render: flashes%s: %s", s.gentle ? " (gentle)" : "",
+                     flash::summary(*screen.analysis(), ContactSheet::sceneName).c_str());
     return status;
 }

@@ -7,15 +7,14 @@ ScreenSampler::ScreenSampler(uint32_t first, uint32_t step, uint32_t last, Take 
 {
 }
 
-void ScreenSampler::present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette)
+void ScreenSampler::present(uint32_t refresh, int scene, const uint8_t* rgb)
 {
     // A picture presented after a chosen refresh: the one before it was on screen then.
     if (pending_ && refresh > 0)
         takeUpTo(refresh - 1);
     latest_.refresh = refresh;
     latest_.scene = scene;
-    latest_.pixels.assign(pixels, pixels + 64000);
-    latest_.palette.assign(palette, palette + 768);
+    latest_.rgb.assign(rgb, rgb + 320 * 200 * 3);
     pending_ = true;
 }
 

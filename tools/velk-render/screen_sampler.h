@@ -11,8 +11,7 @@ public:
     struct Picture {
         uint32_t refresh;  // when it was presented
         int scene;
-        std::vector<uint8_t> pixels;
-        std::vector<uint8_t> palette;
+        std::vector<uint8_t> rgb;  // 320x200 triples, as shown
     };
     // Called once per chosen refresh reached, in order.
     using Take = std::function<void(uint32_t chosen, const Picture& picture)>;
@@ -20,7 +19,7 @@ public:
     ScreenSampler(uint32_t first, uint32_t step, uint32_t last, Take take);
 
     // Every presented picture, in the order presented.
-    void present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette);
+    void present(uint32_t refresh, int scene, const uint8_t* rgb);
     // After the show: the last picture counts for a chosen refresh it was presented at; one
     // after the show's last presentation stands for a refresh the show never reached.
     void finish();

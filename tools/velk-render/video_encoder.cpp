@@ -1,6 +1,6 @@
 #include "video_encoder.h"
 
-#include "platform/colour.h"
+#include <cstring>
 
 bool VideoEncoder::sizeAccepted(Size size)
 {
@@ -44,10 +44,7 @@ VideoEncoder::~VideoEncoder()
     std::remove(audioPath_.c_str());
 }
 
-void VideoEncoder::show(const uint8_t* pixels, const uint8_t* palette)
-{
-    platform::expandRgb(pixels, palette, sizeof rgb_ / 3, rgb_);
-}
+void VideoEncoder::show(const uint8_t* rgb) { std::memcpy(rgb_, rgb, sizeof rgb_); }
 
 void VideoEncoder::addRefresh(const int16_t* samples, size_t frames)
 {

@@ -27,8 +27,8 @@ public:
     static std::unique_ptr<VideoEncoder> start(const std::string& path, int rate, Size size, std::string& problem);
     ~VideoEncoder();
 
-    // The picture on the screen from now on: 64,000 palette indices, 768 bytes of 6-bit components.
-    void show(const uint8_t* pixels, const uint8_t* palette);
+    // The picture on the screen from now on: 320x200 8-bit RGB triples.
+    void show(const uint8_t* rgb);
     // One refresh: the picture on the screen and the refresh's samples.
     void addRefresh(const int16_t* samples, size_t frames);
     // Completes the file; false, with problem saying why, when any step failed.

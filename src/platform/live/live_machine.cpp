@@ -85,6 +85,11 @@ void LiveMachine::graphicsMode(bool on)
     if (window_)
         return;
     window_ = std::make_unique<LiveWindow>(windowOptions_);
+    if (windowOptions_.gentle) {
+        gentle_ = std::make_unique<GentleView>();
+        gentleRgb_.resize(pictureWidth * pictureHeight * 3);
+        gentleShown_ = false;
+    }
     std::memset(shownPixels_, 0, sizeof shownPixels_);
     pictureShown_ = false;
 }
@@ -94,20 +99,25 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
     pumpEvents();
     if (!window_)
         return;
-    // A picture the window already shows costs nothing more (waits for the song, held frames).
-    if (pictureShown_ && std::memcmp(shownPixels_, pixels, sizeof shownPixels_) == 0 &&
+    // A picture the window already shows costs nothing more (waits for the song, held frames),
+    // unless the gentle view still holds part of it back.
+    if (pictureShown_ && !gentleShown_ && std::memcmp(shownPixels_, pixels, sizeof shownPixels_) == 0 &&
         std::memcmp(shownPalette_, palette, sizeof shownPalette_) == 0)
         return;
     pictureShown_ = true;
     std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
     std::memcpy(shownPalette_, palette, sizeof shownPalette_);
-    window_->show(pixels, palette, false);
+    if (gentle_) {
+        expandRgb(pixels, palette, pictureWidth * pictureHeight, gentleRgb_.data());
+        gentleShown_ = gentle_->limit(gentleRgb_.data());
+    }
+    showAgain(false);
 }
 
-void LiveMachine::showAgain()
+void LiveMachine::showAgain(bool whole)
 {
     if (window_)
-        window_->show(shownPixels_, shownPalette_, true);
+        window_->show(shownPixels_, shownPalette_, gentleShown_ ? gentleRgb_.data() : nullptr, whole);
 }
 
 void LiveMachine::pumpEvents()
@@ -123,7 +133,7 @@ void LiveMachine::pumpEvents()
             keys_.push_back(27);  // closing the window ends the show like Esc
         } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                                      event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-            showAgain();
+            showAgain(true);
         } else if (event.type == SDL_KEYDOWN) {
             handleKey(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
         }
@@ -173,7 +183,9 @@ std::vector<std::string> LiveMachine::saveScreenshot()
     int width = 0;
     int height = 0;
     const std::vector<uint8_t> enlarged = window_->readPicture(width, height);
-    if (!writeIndexedPng(paths[0], pictureWidth, pictureHeight, shownPixels_, shownPalette_) ||
+    const bool written = gentleShown_ ? writeRgbPng(paths[0], pictureWidth, pictureHeight, gentleRgb_.data())
+                                      : writeIndexedPng(paths[0], pictureWidth, pictureHeight, shownPixels_, shownPalette_);
+    if (!written ||
         enlarged.empty() || !writeRgbPng(paths[1], width, height, enlarged.data()))
         return {};
     return paths;

@@ -27,7 +27,10 @@ public:
     LiveWindow(const LiveWindow&) = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;
 
-    void show(const uint8_t* pixels, const uint8_t* palette, bool whole) { presenter_->show(pixels, palette, whole); }
+    void show(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb, bool whole)
+    {
+        presenter_->show(pixels, palette, rgb, whole);
+    }
     std::vector<uint8_t> readPicture(int& width, int& height) { return presenter_->readPicture(width, height); }
     const char* presentation() const { return presenter_->name(); }
     void toggleFullscreen();

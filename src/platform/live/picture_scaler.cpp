@@ -82,10 +82,15 @@ const uint32_t* PictureScaler::line(int row, const uint8_t* pixels, const uint32
     if (lineRows_[slot] == row)
         return out;
     lineRows_[slot] = row;
-    uint32_t rowColours[pictureWidth];
-    const uint8_t* in = pixels + row * pictureWidth;
-    for (int x = 0; x < pictureWidth; ++x)
-        rowColours[x] = colours[in[x]];
+    uint32_t lookedUp[pictureWidth];
+    const uint32_t* rowColours = lookedUp;
+    if (pixels) {
+        const uint8_t* in = pixels + row * pictureWidth;
+        for (int x = 0; x < pictureWidth; ++x)
+            lookedUp[x] = colours[in[x]];
+    } else {
+        rowColours = colours + row * pictureWidth;
+    }
     for (size_t x = 0; x < columns_.size(); ++x)
         out[x] = rowColours[columns_[x]];
     for (const auto& [x, tap] : blendedColumns_)

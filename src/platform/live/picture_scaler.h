@@ -28,7 +28,8 @@ public:
         int top, bottom;
     };
     // Draws 320x200 palette indices through colours (one 32-bit pixel of 8-bit channels per
-    // index) into out, rows pitch pixels apart. With changed (a flag per picture line), only the
+    // index) into out, rows pitch pixels apart; without pixels, colours holds the picture's own
+    // 320x200 pixels. With changed (a flag per picture line), only the
     // output lines that show a changed picture line are drawn; returns the span drawn.
     Lines draw(const uint8_t* pixels, const uint32_t* colours, uint32_t* out, int pitch,
                const bool* changed = nullptr);

@@ -27,15 +27,21 @@ RendererPresenter::~RendererPresenter()
     SDL_DestroyRenderer(renderer_);
 }
 
-void RendererPresenter::show(const uint8_t* pixels, const uint8_t* palette, bool)
+void RendererPresenter::show(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb, bool)
 {
     uint32_t colours[256];
-    colourTable(palette, format_, colours);
+    if (rgb) {
+        pictureColours_.resize(pictureWidth * pictureHeight);
+        pictureColours(rgb, format_, pictureColours_.data());
+    } else {
+        colourTable(palette, format_, colours);
+    }
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(picture_, nullptr, &target, &pitch) != 0)
         return;
-    scaler_.draw(pixels, colours, static_cast<uint32_t*>(target), pitch / 4);
+    scaler_.draw(rgb ? nullptr : pixels, rgb ? pictureColours_.data() : colours, static_cast<uint32_t*>(target),
+                 pitch / 4);
     SDL_UnlockTexture(picture_);
     drawPicture();
     SDL_RenderPresent(renderer_);

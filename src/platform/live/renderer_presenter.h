@@ -19,7 +19,7 @@ public:
     RendererPresenter& operator=(const RendererPresenter&) = delete;
 
     bool ready() const { return picture_ != nullptr; }
-    void show(const uint8_t* pixels, const uint8_t* palette, bool whole) override;
+    void show(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb, bool whole) override;
     std::vector<uint8_t> readPicture(int& width, int& height) override;
     const char* name() const override { return "renderer"; }
 
@@ -34,6 +34,7 @@ private:
     int enlargedWidth_ = 0;
     int enlargedHeight_ = 0;
     PictureScaler scaler_;  // at 320x200: the palette lookup into the texture
+    std::vector<uint32_t> pictureColours_;  // the gentle view's picture in the texture's format
 };
 
 }  // namespace platform

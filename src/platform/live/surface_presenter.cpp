@@ -13,7 +13,7 @@ bool SurfacePresenter::ready()
     return surface && surface->format->BytesPerPixel == 4;
 }
 
-void SurfacePresenter::show(const uint8_t* pixels, const uint8_t* palette, bool whole)
+void SurfacePresenter::show(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb, bool whole)
 {
     // A resize gives the window a new surface.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -25,12 +25,18 @@ void SurfacePresenter::show(const uint8_t* pixels, const uint8_t* palette, bool 
     surface_ = surface;
     scaler_.resize(place.w, place.h);
     uint32_t colours[256];
-    colourTable(palette, surface->format, colours);
+    if (rgb) {
+        pictureColours_.resize(pictureWidth * pictureHeight);
+        pictureColours(rgb, surface->format, pictureColours_.data());
+    } else {
+        colourTable(palette, surface->format, colours);
+    }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;
     if (whole)
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    const bool allChanged = whole || std::memcmp(palette, drawnPalette_, sizeof drawnPalette_) != 0;
+    const bool allChanged = whole || rgb || drawnGentle_ || std::memcmp(palette, drawnPalette_, sizeof drawnPalette_) != 0;
+    drawnGentle_ = rgb != nullptr;
     bool changed[pictureHeight];
     for (int row = 0; row < pictureHeight; ++row)
         changed[row] = allChanged || std::memcmp(pixels + row * pictureWidth, drawnPixels_ + row * pictureWidth,
@@ -39,7 +45,8 @@ void SurfacePresenter::show(const uint8_t* pixels, const uint8_t* palette, bool 
     std::memcpy(drawnPalette_, palette, sizeof drawnPalette_);
     auto* origin = static_cast<uint8_t*>(surface->pixels) + place.y * surface->pitch + place.x * 4;
     const PictureScaler::Lines drawn =
-        scaler_.draw(pixels, colours, reinterpret_cast<uint32_t*>(origin), surface->pitch / 4, changed);
+        scaler_.draw(rgb ? nullptr : pixels, rgb ? pictureColours_.data() : colours, reinterpret_cast<uint32_t*>(origin),
+                     surface->pitch / 4, changed);
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     const SDL_Rect area{place.x, place.y + drawn.top, place.w, drawn.bottom - drawn.top};

@@ -17,7 +17,7 @@ public:
 
     // Whether the window has a surface of 32-bit pixels, the only kind this draws.
     bool ready();
-    void show(const uint8_t* pixels, const uint8_t* palette, bool whole) override;
+    void show(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb, bool whole) override;
     std::vector<uint8_t> readPicture(int& width, int& height) override;
     const char* name() const override { return "surface"; }
 
@@ -28,6 +28,8 @@ private:
     // The picture the surface holds: lines that stay the same are not drawn again.
     uint8_t drawnPixels_[pictureWidth * pictureHeight] = {};
     uint8_t drawnPalette_[768] = {};
+    bool drawnGentle_ = false;  // the surface holds a gentle view's picture: no line is known
+    std::vector<uint32_t> pictureColours_;
 };
 
 }  // namespace platform

@@ -1,0 +1,32 @@
+// The gentle view: the picture as shown, kept within the flash rule (platform/flash_count.h).
+// It works on the colours about to be shown, never on the show's state, and sees no picture
+// ahead: where showing the new picture would give a 10° field its fourth flash within a second,
+// the pixels of that field that would make the swing ease toward the new picture only as far as
+// makes no transition, and else keep what they showed. Where nothing flashes, the picture is
+// shown as it is, to the bit.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/flash_count.h"
+
+namespace platform {
+
+class GentleView {
+public:
+    explicit GentleView(int width = 320, int height = 200);
+
+    // rgb: the next picture as 8-bit RGB triples, rows top to bottom; changed in place where it
+    // would flash too often. Returns whether it was changed.
+    bool limit(uint8_t* rgb);
+
+private:
+    void ease(uint8_t* rgb, int pixel) const;
+
+    FlashCounter counter_;
+    std::vector<uint8_t> shown_;  // the picture shown last
+    std::vector<int32_t> cover_;  // how many fields over the limit cover each pixel, this round
+};
+
+}  // namespace platform

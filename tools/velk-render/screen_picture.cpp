@@ -1,0 +1,22 @@
+#include "screen_picture.h"
+
+#include "platform/colour.h"
+
+ScreenPicture::ScreenPicture(bool gentle, bool analyse)
+    : gentle_(gentle ? std::make_unique<platform::GentleView>() : nullptr),
+      analysis_(analyse ? std::make_unique<flash::Analysis>() : nullptr)
+{
+}
+
+void ScreenPicture::present(const uint8_t* pixels, const uint8_t* palette)
+{
+    platform::expandRgb(pixels, palette, 320 * 200, rgb_);
+    if (gentle_)
+        gentle_->limit(rgb_);
+}
+
+void ScreenPicture::refreshEnded(int scene)
+{
+    if (analysis_)
+        analysis_->add(rgb_, scene);
+}
