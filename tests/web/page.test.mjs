@@ -260,3 +260,28 @@ test('dropped files are played instead of ours: a song that is no S3M gives the 
     await close();
   }
 });
+
+test('a dropped velk.dat that is no archive is named in the notes, and the show plays on', { timeout: 60 * seconds }, async () => {
+  const { page, problems, close } = await openPage({ query: '?clock=steady' });
+  try {
+    await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30 * seconds });
+    const drop = await page.evaluateHandle(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(4096).fill(7)], 'velk.dat'));
+      return transfer;
+    });
+    await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
+    await waitFor(page, () => document.getElementById('data').textContent.includes('your files'));
+    await page.click('#start');
+    await waitFor(page, () => Module._velkScene() === 1);
+    const notes = await page.evaluate(() => ({ text: document.getElementById('notes').textContent,
+      shown: !document.getElementById('notes').hidden }));
+    assert.match(notes.text, /^velk: velk\.dat: not an archive \(no "tAAt" signature\); pictures are read from the working directory\n/);
+    assert.ok(notes.shown);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => !document.getElementById('ended').hidden);
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
+  }
+});
