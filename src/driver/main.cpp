@@ -23,5 +23,5 @@ int main(int argc, char** argv)
     findShowFiles(setup, options.dataDirectory, installedDataDirectory());
     platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight});
     platform::useMachine(machine);
-    return showMain(1 + options.otherArguments, setup);
+    machine.endProcess(showMain(1 + options.otherArguments, setup));
 }
