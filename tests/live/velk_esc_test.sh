@@ -3,10 +3,9 @@
 # with the Esc line and the status is 0. Esc is pressed as soon as the window is there, and again
 # until velk has ended, so it lands during loading or early in the first scene.
 set -u
-. "$(dirname "$0")/window_keys.sh"
 . "$(dirname "$0")/start_velk.sh"
 tries=0
-press_until_end "$pid" "$window" Escape
+press_until_end "$pid" Escape
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; cat err.txt; exit 1; }
 head -n 1 out.txt | grep -qx "                  E S C   EXIT    " || { echo "no Esc line:"; cat out.txt; exit 1; }
 echo "Esc ended the show after $tries presses; the end screen starts with the Esc line"
