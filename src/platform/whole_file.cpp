@@ -1,29 +1,25 @@
 #include "platform/whole_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
+
+namespace fs = std::filesystem;
 
 // The temporary name carries the process's id: two programs writing the same file never share
 // one, and a pattern such as *.png never matches it.
 WholeFile::WholeFile(const std::string& path) : path_(path)
 {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
         file_ = std::fopen(path.c_str(), "wb");
         return;
     }
     part_ = path + "." + std::to_string(getpid()) + ".part";
-    const int fd = open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return;
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-        close(fd);
-        std::remove(part_.c_str());
-    }
+    file_ = std::fopen(part_.c_str(), "wb");
 }
 
 WholeFile::~WholeFile() { commit(false); }
@@ -36,9 +32,13 @@ bool WholeFile::commit(bool written)
     file_ = nullptr;
     if (part_.empty())
         return closed && written;
-    if (closed && written && std::rename(part_.c_str(), path_.c_str()) == 0)
-        return true;
-    std::remove(part_.c_str());
+    std::error_code error;
+    if (closed && written) {
+        fs::rename(part_, path_, error);  // over what was there, on every system
+        if (!error)
+            return true;
+    }
+    fs::remove(part_, error);
     return false;
 }
 
