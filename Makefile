@@ -26,15 +26,11 @@ run: build
 test: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_WERROR=ON
 	cmake --build build -j $(JOBS)
-	# The window and sound tests drive a real X server, xdotool and audio thread; on a loaded
-	# machine one of them has now and then lost a key or a bound: a failing test gets a second try
-	# (a test that fails for its code fails both).
-	cd build && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	cd build && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELK_SANITIZE=ON -DVELK_BENCH=OFF -DVELK_WERROR=ON
 	cmake --build build-asan -j $(JOBS)
-	# The same second try: three times slower under the sanitizers, the live-sound tests have
-	# missed their bounds now and then.
-	cd build-asan && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	# Leaks inside system libraries (D-Bus, X) that SDL loads are not ours to free.
+	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
 	scripts/run-fuzzers $(FUZZ_SECONDS)
 	$(MAKE) web-test WEB_CMAKE_OPTIONS=-DVELK_WERROR=ON
 	$(MAKE) windows-test

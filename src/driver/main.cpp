@@ -29,12 +29,7 @@ int main(int argc, char** argv)
     // The kit's report of a missing song names no file: say which, where the user chose it.
     if (!options.dataDirectory.empty() && !std::filesystem::is_regular_file(setup.song))
         std::fprintf(stderr, "velk: %s: no such file (--data %s)\n", setup.song.c_str(), options.dataDirectory.c_str());
-    int status;
-    {
-        platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight, options.gentle});
-        platform::useMachine(machine);
-        status = showMain(1 + options.otherArguments, setup);
-    }
-    platform::holdOwnConsole();  // with the window closed and the sound stopped
-    return status;
+    platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight, options.gentle});
+    platform::useMachine(machine);
+    machine.endProcess(showMain(1 + options.otherArguments, setup));
 }

@@ -4,20 +4,22 @@
 #include <png.h>
 #include <vector>
 
+#include "platform/whole_file.h"
+
 namespace platform {
 
 namespace {
 
 bool writePng(const std::string& path, int width, int height, const uint8_t* bytes, int colourType, int channels)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    WholeFile out(path);
+    std::FILE* f = out.file();
     if (!f)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
         return false;
     }
     png_init_io(png, f);
@@ -28,7 +30,7 @@ bool writePng(const std::string& path, int width, int height, const uint8_t* byt
         png_write_row(png, bytes + static_cast<size_t>(y) * width * channels);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return out.commit();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr uint64_t maxDataBytes = 0xFFFFFFFFu - headerBytes;
 }  // namespace
 
 WavWriter::WavWriter(const std::string& path, int rate)
-    : file_(std::fopen(path.c_str(), "wb")), rate_(rate), ok_(file_ != nullptr)
+    : out_(path), file_(out_.file()), rate_(rate), ok_(file_ != nullptr)
 {
     if (file_) {
         const unsigned char blank[headerBytes] = {};
@@ -67,7 +67,7 @@ bool WavWriter::close()
     tag("data");
     putLittle(at, data, 4);
     ok_ = ok_ && std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, headerBytes, file_) == headerBytes;
-    ok_ = std::fclose(file_) == 0 && ok_;
+    ok_ = out_.commit(ok_);
     file_ = nullptr;
     return ok_;
 }

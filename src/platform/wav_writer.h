@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/whole_file.h"
+
 namespace platform {
 
 class WavWriter {
 public:
-    // Opens path for writing; ok() tells whether that and every write so far succeeded.
+    // Opens path for writing (it appears once closed); ok() tells whether that and every write so far succeeded.
     WavWriter(const std::string& path, int rate);
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
@@ -23,7 +25,8 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    std::FILE* file_;
+    WholeFile out_;
+    std::FILE* file_;  // out_'s until closed
     int rate_;
     uint64_t dataBytes_ = 0;
     bool ok_;

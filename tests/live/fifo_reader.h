@@ -5,13 +5,14 @@
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
 // Reads bytes from the FIFO at path, across as many opens as the writer makes (the kit's
 // detection opens the output once on its own before the show does), then keeps its end open
-// until release() is true and closes it.
-inline void readFifo(const char* path, long bytes, const std::function<bool()>& release)
+// until release() is true, reads tail->size() bytes more into *tail if given, and closes it.
+inline void readFifo(const char* path, long bytes, const std::function<bool()>& release, std::string* tail = nullptr)
 {
     while (bytes > 0) {
         const int fd = open(path, O_RDONLY);
@@ -23,6 +24,8 @@ inline void readFifo(const char* path, long bytes, const std::function<bool()>& 
             bytes -= got;
         while (bytes <= 0 && !release())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (size_t have = 0; bytes <= 0 && tail && have < tail->size() && (got = read(fd, tail->data() + have, tail->size() - have)) > 0;)
+            have += static_cast<size_t>(got);
         close(fd);
     }
 }

@@ -130,7 +130,8 @@ TEST(LiveKit, APauseHoldsTheClockAndTheStatusAndBothGoOnInStep)
 // SDL's disk driver writing into a FIFO: the reader takes a second of samples, then closes its
 // end (the driver's write fails: SDL reports the device lost) or stops reading and keeps it open
 // (the driver's write blocks: no more callbacks). Either way the show goes on, in step, and the
-// kit says so once.
+// kit says so once. The stuck device outlives the kit: when the reader reads on, SDL's audio
+// thread calls in again and gets silence, not a kit that is gone.
 TEST(LiveKit, AnOutputThatGoesAwayLeavesTheClockOnTheTimerInStep)
 {
     std::signal(SIGPIPE, SIG_IGN);  // as the live machine has it
@@ -139,18 +140,27 @@ TEST(LiveKit, AnOutputThatGoesAwayLeavesTheClockOnTheTimerInStep)
         FixtureDirectory directory;
         ASSERT_EQ(mkfifo("audio", 0600), 0);
         setenv("SDL_DISKAUDIOFILE", "audio", 1);
-        std::atomic<bool> done{false};
-        std::thread reader([&] { readFifo("audio", 44100 * 4, [&] { return !keepsItOpen || done; }); });
+        // Past what the FIFO (64 KiB) and the blocked write (a buffer or two) held when the kit
+        // went, the last 8 buffers read were mixed after it.
+        constexpr size_t buffer = 4096;
+        std::string tail(32 * buffer, '\1');
+        std::atomic<bool> kitGone{false};
+        std::thread reader([&] {
+            readFifo("audio", 44100 * 4, [&] { return !keepsItOpen || kitGone; }, keepsItOpen ? &tail : nullptr);
+        });
         testing::internal::CaptureStderr();
-        Kit kit;
-        ASSERT_TRUE(startOutput(kit, {"disk", true}));
-        waitForTicks(70 * 5);  // a second of sound, then up to two without it, and on
-        expectInStep(kit);
-        kit.close();
-        done = true;
+        {
+            Kit kit;
+            ASSERT_TRUE(startOutput(kit, {"disk", true}));
+            waitForTicks(70 * 5);  // a second of sound, then up to two without it, and on
+            expectInStep(kit);
+        }
+        kitGone = true;
         reader.join();
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors, "velk: the sound output is gone; the show goes on without sound\n");
+        if (keepsItOpen)
+            EXPECT_EQ(tail.substr(tail.size() - 8 * buffer), std::string(8 * buffer, '\0'));
     }
 }
 

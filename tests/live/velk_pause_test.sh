@@ -4,25 +4,48 @@
 set -u
 . "$(dirname "$0")/start_velk.sh"
 fail() { echo "$1"; kill "$pid"; exit 1; }
-press() { xdotool windowfocus --sync "$window" key "$1" 2> /dev/null; }
-# One screenshot: waits for its file (the name counts up from 001).
+# Presses a key, as often as it takes the window to take it (two minutes at the most).
+press() {
+  tries=0
+  until in_window "$pid" key "$1"; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 240 ] || fail "the window took no $1"
+    sleep 0.5
+  done
+}
+# One screenshot: F12, then its file, which velk puts in place whole (the names count up from
+# 001); shot is its name.
+n=0
 shot() {
+  n=$((n + 1))
+  shot=$(printf 'velk-shot-%03d.png' "$n")
   press F12
   tries=0
-  while [ ! -f "velk-shot-$1.png" ] && [ "$tries" -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-  [ -f "velk-shot-$1.png" ] || fail "no screenshot $1"
+  while [ ! -f "$shot" ] && [ "$tries" -lt 1200 ]; do sleep 0.1; tries=$((tries + 1)); done
+  [ -f "$shot" ] || fail "no $shot"
 }
-sleep 8  # loading ends; the first scene moves with every refresh
+# Loading shows a still picture; the first scene moves with every refresh.
+shot
+moving=0
+while [ "$moving" -eq 0 ] && [ "$n" -lt 200 ]; do
+  before=$shot
+  sleep 0.5
+  shot
+  cmp -s "$before" "$shot" || moving=1
+done
+[ "$moving" -eq 1 ] || fail "the show never moved"
 press p
-sleep 0.5
-shot 001
+sleep 0.5  # a refresh already on its way lands
+shot
+held=$shot
 sleep 1
-shot 002
-cmp -s velk-shot-001.png velk-shot-002.png || fail "the picture moved during the pause"
+shot
+cmp -s "$held" "$shot" || fail "the picture moved during the pause"
 press p
 sleep 1
-shot 003
-cmp -s velk-shot-002.png velk-shot-003.png && fail "the picture stood still after the pause"
+before=$shot
+shot
+cmp -s "$before" "$shot" && fail "the picture stood still after the pause"
 press Escape
 wait "$pid"
 status=$?

@@ -24,13 +24,12 @@ blue() { convert "$1" -fx '(b > r + 0.15 && b > g) ? 1 : 0' -format '%[fx:mean]'
 
 "$velk" --data "$data" --scene 7 > out.txt 2> err.txt &
 pid=$!
-window=$(timeout 120 xdotool search --sync --name velk | head -n 1)
-[ -n "$window" ] || { echo "no velk window"; kill "$pid"; exit 1; }
+wait_for_window "$pid"
 seen=""
 wrong=0
 tries=0
 while [ -z "$seen" ] && kill -0 "$pid" 2> /dev/null && [ "$tries" -lt 120 ]; do
-  xdotool windowfocus "$window" key F12 2> /dev/null
+  in_window "$pid" key F12
   tries=$((tries + 1))
   sleep 0.5
   for shot in velk-shot-[0-9][0-9][0-9].png; do
@@ -44,7 +43,7 @@ while [ -z "$seen" ] && kill -0 "$pid" 2> /dev/null && [ "$tries" -lt 120 ]; do
     awk -v k="$ours" 'BEGIN { exit !(k > 0.95) }' || wrong=1
   done
 done
-press_until_end "$pid" "$window" Escape
+press_until_end "$pid" Escape
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; cat err.txt; exit 1; }
 [ -n "$seen" ] || { echo "no screenshot showed a scene"; ls; exit 1; }
 [ "$wrong" -eq 0 ] || { echo "the first scene shown was not the balls: $seen"; exit 1; }

@@ -3,6 +3,7 @@
 // Runs under Xvfb with SDL's dummy audio driver; keys reach the window through xdotool.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -135,6 +136,20 @@ public:
     }
 
     void signal(int number) { kill(pid_, number); }
+
+    // Holds up what velk writes on its terminal, as Ctrl+S or a suspended terminal would.
+    void suspendTerminal() { tcflow(terminal_, TCOOFF); }
+
+    // Waits until velk has no window any more; false if it still has one after the patience.
+    bool waitForNoWindow()
+    {
+        const std::string command = "xdotool search --all --pid " + std::to_string(pid_) + " --name velk > /dev/null 2>&1";
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (std::system(command.c_str()) == 0)
+            if (std::chrono::steady_clock::now() > end || !collect(100))
+                return false;
+        return true;
+    }
 
     // Whether velk ended by a signal's default action rather than by exiting.
     bool killed() const { return killed_; }
@@ -275,7 +290,7 @@ TEST(VelkSound, TheDialogueOnATerminalCancelsWithEscAndLeavesTheTerminalAsItWas)
     writeFixture(fixtureSong());
     Velk velk({{"-s"}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
     ASSERT_TRUE(velk.waitForOutput(dialogueTitle)) << velk.out << velk.err;
-    EXPECT_NE(velk.out.find("< dummy: default output >"), std::string::npos) << velk.out;
+    EXPECT_TRUE(velk.waitForOutput("< dummy: default output >")) << velk.out;
     velk.type("\033");
     EXPECT_EQ(velk.finish(), 255);
     EXPECT_EQ(velk.err, "");
@@ -319,23 +334,46 @@ TEST(VelkSound, ASignalDuringTheShowEndsItCleanlyWithItsStatus)
     }
 }
 
-// SDL's disk driver writing into a FIFO whose reader goes away after two seconds of samples: the
-// driver's next write fails (no SIGPIPE kills velk), one line says so, and the show goes on on
-// the timer: it still reads Esc in its scenes, which only happens between refreshes.
-TEST(VelkSound, AnOutputThatGoesAwayLeavesTheShowGoingOnWithOneLine)
+// A signal once the window has gone, while the end screen waits on a suspended terminal: nothing
+// is left to let go, so velk ends at once with the signal's status, not after the grace the
+// watcher gives a main thread that holds the window.
+TEST(VelkSound, ASignalWhileTheEndScreenIsHeldUpEndsAtOnce)
 {
     FixtureDirectory directory;
     writeFixture(fixtureSong());
-    ASSERT_EQ(mkfifo("audio", 0600), 0);
-    std::thread reader([] { readFifo("audio", 2 * 44100 * 4, [] { return true; }); });
-    Velk velk({{}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=audio", "VELK_CLOCK=steady"}});
-    const char* const lost = "velk: the sound output is gone; the show goes on without sound\n";
-    EXPECT_TRUE(velk.waitForError(lost)) << velk.err;
-    reader.join();
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(velk.endShow(), 0);
-    EXPECT_EQ(velk.err, lost);
-    EXPECT_EQ(velk.out.rfind("                  E S C   EXIT    ", 0), 0u) << velk.out;
+    Velk velk({{}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
+    velk.pressInWindow("shift");
+    velk.suspendTerminal();
+    velk.pressInWindow("Escape");
+    ASSERT_TRUE(velk.waitForNoWindow());
+    velk.signal(SIGTERM);
+    EXPECT_EQ(velk.finish(), 128 + SIGTERM);
+    EXPECT_EQ(velk.err, "");
+}
+
+// SDL's disk driver writing into a FIFO whose reader goes away after two seconds of samples (the
+// driver's next write fails; no SIGPIPE kills velk) or stops reading with its end open (the
+// driver's write blocks, and the device cannot be closed): one line says so, and the show goes
+// on on the timer: it still reads Esc in its scenes, which only happens between refreshes. Esc
+// ends it with status 0 and nothing more on standard error, the stuck audio thread still there.
+TEST(VelkSound, AnOutputThatGoesAwayLeavesTheShowGoingOnWithOneLine)
+{
+    for (const bool keepsItOpen : {false, true}) {
+        SCOPED_TRACE(keepsItOpen ? "the reader stops reading" : "the reader goes away");
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        ASSERT_EQ(mkfifo("audio", 0600), 0);
+        std::atomic<bool> ended{false};
+        std::thread reader([&] { readFifo("audio", 2 * 44100 * 4, [&] { return !keepsItOpen || ended; }); });
+        Velk velk({{}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=audio", "VELK_CLOCK=steady"}});
+        const char* const lost = "velk: the sound output is gone; the show goes on without sound\n";
+        EXPECT_TRUE(velk.waitForError(lost)) << velk.err;
+        EXPECT_EQ(velk.endShow(), 0);
+        ended = true;
+        reader.join();
+        EXPECT_EQ(velk.err, lost);
+        EXPECT_EQ(velk.out.rfind("                  E S C   EXIT    ", 0), 0u) << velk.out;
+    }
 }
 
 TEST(VelkSound, TheDialogueConfirmsWithEnterAndTheShowPlays)

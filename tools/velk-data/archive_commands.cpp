@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "data/archive_directory.h"
 #include "picture_export.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -43,13 +44,6 @@ std::vector<uint8_t> readBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool writeBytes(const fs::path& path, const uint8_t* bytes, size_t size)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -105,7 +99,7 @@ int extractArchive(const Arguments& arguments)
         if (extent.length != directory.entrySizes[i])
             status = report(name + ": damaged entry, " + std::to_string(extent.length) + " bytes extracted");
         const fs::path target = fs::path(paths[1]) / name;
-        if (!writeBytes(target, archive.data() + extent.base, static_cast<size_t>(extent.length))) {
+        if (!platform::writeWholeFile(target.string(), archive.data() + extent.base, static_cast<size_t>(extent.length))) {
             status = report(target.string() + ": cannot write");
             continue;
         }
@@ -132,7 +126,7 @@ int packArchiveFolder(const Arguments& arguments)
         entries.push_back({file.filename().string(), readBytes(file)});
     try {
         const std::vector<uint8_t> archive = packArchive(entries);
-        if (!writeBytes(arguments[1], archive.data(), archive.size()))
+        if (!platform::writeWholeFile(arguments[1], archive.data(), archive.size()))
             return report(arguments[1] + ": cannot write");
     } catch (const std::invalid_argument& e) {
         return report(e.what());

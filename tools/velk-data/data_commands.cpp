@@ -10,31 +10,17 @@
 #include "art/preview.h"
 #include "commands.h"
 #include "composer.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Writes the bytes under a temporary name and then renames the file into place, so that an
-// interrupted build never leaves a half-written file that looks up to date.
+// The file appears whole or not at all: an interrupted build never leaves a half-written file
+// that looks up to date.
 bool writeWhole(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
-    const fs::path part = path.string() + ".part";
-    std::FILE* out = std::fopen(part.string().c_str(), "wb");
-    if (!out)
-        return failed(part.string() + ": cannot create");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::remove(part.string().c_str());
-        return failed(part.string() + ": cannot write");
-    }
-    std::error_code error;
-    fs::rename(part, path, error);
-    if (error) {
-        std::remove(part.string().c_str());
-        return failed(path.string() + ": cannot replace: " + error.message());
-    }
-    return true;
+    return platform::writeWholeFile(path.string(), bytes.data(), bytes.size()) || failed(path.string() + ": cannot write");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr auto grace = std::chrono::seconds(5);
 volatile std::sig_atomic_t caught = 0;
 int wakeFds[2] = {-1, -1};
 std::mutex wakeMutex;
-std::function<void()> wakeOwner;
+std::function<bool()> wakeOwner;
 
 void noteSignal(int signal)
 {
@@ -38,11 +38,12 @@ void watch()
     }
     {
         std::lock_guard<std::mutex> lock(wakeMutex);
-        if (!wakeOwner)
+        if (!wakeOwner || !wakeOwner())
             _exit(128 + caught);
-        wakeOwner();
     }
     std::this_thread::sleep_for(grace);
+    constexpr char late[] = "velk: the show did not let go of the window and sound in time\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, late, sizeof late - 1);
     _exit(128 + caught);
 }
 
@@ -71,7 +72,7 @@ void catchEndSignals()
 
 int endSignal() { return caught; }
 
-void onEndSignal(std::function<void()> wake)
+void onEndSignal(std::function<bool()> wake)
 {
     std::lock_guard<std::mutex> lock(wakeMutex);
     wakeOwner = std::move(wake);

@@ -2,7 +2,7 @@
 // number. The handler only notes the signal; a watcher thread wakes whoever holds the window and
 // the audio (the live machine), which lets them go and ends the process on its own thread. Should
 // that not happen within a few seconds (the main thread stuck in a driver), the watcher ends the
-// process itself. The set-up dialogue puts the terminal back through handlers of its own.
+// process itself, with a line on standard error. The set-up dialogue puts the terminal back through handlers of its own.
 #pragma once
 
 #include <functional>
@@ -17,8 +17,8 @@ void catchEndSignals();
 // The signal that asked the show to end, 0 while none has.
 int endSignal();
 
-// Called on the watcher's thread when a signal comes; none (an empty function) ends the process
-// at once.
-void onEndSignal(std::function<void()> wake);
+// Called on the watcher's thread when a signal comes; it returns whether the owner will answer
+// (else nothing can: the process ends at once, as it does with no function).
+void onEndSignal(std::function<bool()> wake);
 
 }  // namespace platform

@@ -110,10 +110,14 @@ int LiveSoundKit::initialise()
     audioStarted_ = true;
     if (output.driver != SDL_GetCurrentAudioDriver() && SDL_AudioInit(output.driver.c_str()) != 0)
         return kitHardwareFailure;
-    SDL_AudioSpec want = wantedSpec(rate_, audioCallback, this), have;
+    gate_ = std::make_unique<CallbackGate>();
+    gate_->kit = this;
+    SDL_AudioSpec want = wantedSpec(rate_, audioCallback, gate_.get()), have;
     device_ = SDL_OpenAudioDevice(output.device.empty() ? nullptr : output.device.c_str(), 0, &want, &have, 0);
-    if (!device_)
+    if (!device_) {
+        gate_.reset();
         return kitDeviceNotAvailable;
+    }
     latency_ = output.driver == "dummy" || output.driver == "disk" ? 0 : have.samples;
     return kitOk;
 }
@@ -167,10 +171,17 @@ int LiveSoundKit::close()
     }
     if (clock_.joinable())
         clock_.join();
-    // Closing waits for the driver's thread, which a stuck driver never lets go: leave it to
-    // the end of the process.
-    if (device_ && !stalled_)
+    // Closing waits for the driver's thread, which a stuck driver never lets go: leave it, and
+    // the gate its callbacks go through (shut from here on), to the end of the process.
+    if (device_ && stalled_) {
+        std::lock_guard<std::mutex> lock(gate_->mutex);
+        gate_->kit = nullptr;
+        gate_.release();  // still reachable through the device's callback
+        leftStuck_ = true;
+    } else if (device_) {
         SDL_CloseAudioDevice(device_);
+    }
+    gate_.reset();
     device_ = 0;
     if (audioStarted_ && !stalled_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -180,22 +191,29 @@ int LiveSoundKit::close()
 
 void LiveSoundKit::audioCallback(void* user, uint8_t* stream, int bytes)
 {
-    auto* kit = static_cast<LiveSoundKit*>(user);
-    if (kit->lost_) {  // a stuck driver come back: the clock thread mixes now
+    auto* gate = static_cast<CallbackGate*>(user);
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    // Once the output is lost (a stuck driver come back) the clock thread mixes; once the kit is
+    // closed there is nothing to mix.
+    if (gate->kit && !gate->kit->lost_)
+        gate->kit->mixForDevice(stream, bytes);
+    else
         std::memset(stream, 0, static_cast<size_t>(bytes));
-        return;
-    }
+}
+
+void LiveSoundKit::mixForDevice(uint8_t* stream, int bytes)
+{
     const auto now = Clock::now();
     const size_t frames = static_cast<size_t>(bytes) / 4;
-    const auto first = static_cast<int64_t>(kit->player_.mixed());
-    kit->player_.mix(reinterpret_cast<int16_t*>(stream), frames);
+    const auto first = static_cast<int64_t>(player_.mixed());
+    player_.mix(reinterpret_cast<int16_t*>(stream), frames);
     // What was handed over before this block is heard now, less what the device still holds.
-    std::lock_guard<std::mutex> lock(kit->anchorMutex_);
-    kit->anchored_ = true;
-    kit->anchorSample_ = first - kit->latency_;
-    kit->anchorTime_ = now;
-    kit->anchorLimit_ = first + static_cast<int64_t>(frames) - kit->latency_;
-    kit->lastCallback_ = now;
+    std::lock_guard<std::mutex> lock(anchorMutex_);
+    anchored_ = true;
+    anchorSample_ = first - latency_;
+    anchorTime_ = now;
+    anchorLimit_ = first + static_cast<int64_t>(frames) - latency_;
+    lastCallback_ = now;
 }
 
 uint64_t LiveSoundKit::heardSamples()

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,13 +42,26 @@ public:
     // Called from the machine's thread, at any time from set-up to close.
     void pause(bool on);
 
+    // Whether close() left a stuck output open, with its thread and whatever stdio stream its
+    // driver writes through (SDL's disk output): a stream exit() would flush, and wait on, for
+    // ever.
+    bool leftStuck() const { return leftStuck_; }
+
 protected:
     uint64_t heardSamples() override;
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    static void audioCallback(void* kit, uint8_t* stream, int bytes);
+    // What SDL's audio thread is handed: the kit, while it takes callbacks. A device left open
+    // on a stuck driver keeps its thread, and so this, to the end of the process.
+    struct CallbackGate {
+        std::mutex mutex;
+        LiveSoundKit* kit = nullptr;
+    };
+
+    static void audioCallback(void* gate, uint8_t* stream, int bytes);
+    void mixForDevice(uint8_t* stream, int bytes);
     void clockLoop();
     bool followsAudio() const { return device_ && synchronised_ && !lost_; }
     uint64_t wallSamples();
@@ -63,12 +77,14 @@ private:
     static constexpr std::chrono::microseconds period_{1'000'000 / 70};
 
     uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 while none is open
+    std::unique_ptr<CallbackGate> gate_;  // the device's, while one is open
     bool audioStarted_ = false;
     // Samples between the end of what the callback hands over and what is heard: the device's
     // own buffer for a sound card, none for SDL's dummy and disk outputs.
     int64_t latency_ = 0;
     std::atomic<bool> lost_{false};  // the output went away; the clock thread mixes from then on
     bool stalled_ = false;           // ...and its driver may be stuck: it is not closed
+    bool leftStuck_ = false;
 
     // Where the heard position stood when the last callback ran, and how far it can get before
     // the next one; heard_ is the status's position, the clock thread's once no output plays.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/live/end_signals.h"
 #include "platform/live/picture_scaler.h"
@@ -52,12 +53,18 @@ LiveMachine::LiveMachine(LiveWindowOptions window)
       })
 {
     catchEndSignals();
+    // Only while the window is open does the main thread look for the signal (between
+    // refreshes, or woken from its wait for events); without it (the end screen's text, which a
+    // suspended terminal may hold up) the process ends at once.
     onEndSignal([this] {
+        if (!windowOpen_)
+            return false;
         { std::lock_guard<std::mutex> lock(tickMutex_); }
         tickSignal_.notify_all();
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
+        return true;
     });
 }
 
@@ -68,17 +75,25 @@ LiveMachine::~LiveMachine()
     window_.reset();
 }
 
-void LiveMachine::endBySignal()
+void LiveMachine::endProcess(int status)
 {
     onEndSignal(nullptr);
     kit_.close();
     window_.reset();
-    std::exit(128 + endSignal());
+    if (endSignal() == 0)
+        holdOwnConsole();  // a console of velk's own (a double-click on Windows) keeps the end screen up
+    if (kit_.leftStuck()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(status);
+    }
+    std::exit(status);
 }
 
 void LiveMachine::graphicsMode(bool on)
 {
     if (!on) {
+        windowOpen_ = false;
         window_.reset();
         return;
     }
@@ -90,6 +105,7 @@ void LiveMachine::graphicsMode(bool on)
         gentleRgb_.resize(pictureWidth * pictureHeight * 3);
         gentleShown_ = false;
     }
+    windowOpen_ = true;
     std::memset(shownPixels_, 0, sizeof shownPixels_);
     pictureShown_ = false;
 }
@@ -123,7 +139,7 @@ void LiveMachine::showAgain(bool whole)
 void LiveMachine::pumpEvents()
 {
     if (endSignal())
-        endBySignal();
+        endProcess(128 + endSignal());
     if (!window_)
         return;
     SDL_Event event;
@@ -220,7 +236,7 @@ void LiveMachine::waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen)
             tickSignal_.wait(lock, [&] { return count.load() != seen || endSignal(); });
         }
         if (endSignal())
-            endBySignal();
+            endProcess(128 + endSignal());
         if (count.load() != seen)
             return;
     }

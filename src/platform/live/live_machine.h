@@ -5,6 +5,7 @@
 // 128 + the signal's number.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -42,16 +43,19 @@ public:
     // "renderer" or "surface" while the window is open (see live_window.h), else "none".
     const char* presentation() const { return window_ ? window_->presentation() : "none"; }
     bool paused() const { return paused_; }
+    // Lets go of the window and the audio and ends the process with status: through exit(),
+    // unless the sound output was left stuck (see LiveSoundKit::leftStuck()).
+    [[noreturn]] void endProcess(int status);
 
 private:
     void pumpEvents();
     void handleKey(int key, uint16_t modifiers, bool repeat);
     void setPaused(bool on);
     void showAgain(bool whole);
-    [[noreturn]] void endBySignal();
 
     LiveWindowOptions windowOptions_;
     std::unique_ptr<LiveWindow> window_;
+    std::atomic<bool> windowOpen_{false};  // window_, as the signal watcher may read it
     std::deque<uint8_t> keys_;
     bool paused_ = false;
     bool pictureShown_ = false;  // the window shows shownPixels_ through shownPalette_

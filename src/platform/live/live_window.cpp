@@ -73,13 +73,18 @@ std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window)
     return presenter->ready() ? std::move(presenter) : nullptr;
 }
 
-std::unique_ptr<Presenter> choosePresenter(SDL_Window* window)
+bool presentationForced(const char* name)
 {
     const char* forced = std::getenv(presentVariable);
-    if (forced && std::strcmp(forced, "surface") == 0)
+    return forced && std::strcmp(forced, name) == 0;
+}
+
+std::unique_ptr<Presenter> choosePresenter(SDL_Window* window)
+{
+    if (presentationForced("surface"))
         return surfacePresenter(window);
     const uint32_t flags = SDL_RENDERER_TARGETTEXTURE | (displayRefreshes(window) ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (forced && std::strcmp(forced, "renderer") == 0)
+    if (presentationForced("renderer"))
         return rendererPresenter(window, flags);
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) {
         if (!rasterizesOnTheCpu(renderer)) {
@@ -109,8 +114,15 @@ LiveWindow::LiveWindow(const LiveWindowOptions& options)
     SDL_Rect desktop{0, 0, width, height};
     SDL_GetDisplayBounds(0, &desktop);
     windowed_ = {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width, height};
-    window_ = SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
+    const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen;
+    // The renderer's OpenGL needs its flag from the start, or SDL_CreateRenderer destroys the
+    // mapped window and makes another; without OpenGL the window comes without it.
+    auto create = [&](uint32_t extra) {
+        return SDL_CreateWindow("velk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | extra);
+    };
+    window_ = presentationForced("surface") ? nullptr : create(SDL_WINDOW_OPENGL);
+    if (!window_)
+        window_ = create(0);
     if (window_) {
         setWindowIcon(window_);
         presenter_ = choosePresenter(window_);

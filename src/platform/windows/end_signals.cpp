@@ -28,7 +28,7 @@ int signalFor(DWORD event)
 
 std::atomic<int> caught = 0;
 std::mutex wakeMutex;
-std::function<void()> wakeOwner;
+std::function<bool()> wakeOwner;
 
 // Windows calls it on a thread of its own, which serves as the watcher: it wakes the owner and
 // ends the process itself should the main thread not do so in time.
@@ -38,11 +38,13 @@ BOOL WINAPI noteEvent(DWORD event)
     caught.compare_exchange_strong(none, signalFor(event));
     {
         std::lock_guard<std::mutex> lock(wakeMutex);
-        if (!wakeOwner)
+        if (!wakeOwner || !wakeOwner())
             ExitProcess(static_cast<UINT>(128 + caught));
-        wakeOwner();
     }
     std::this_thread::sleep_for(grace);
+    constexpr char late[] = "velk: the show did not let go of the window and sound in time\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), late, sizeof late - 1, &written, nullptr);
     ExitProcess(static_cast<UINT>(128 + caught));
 }
 
@@ -55,7 +57,7 @@ void catchEndSignals()
 
 int endSignal() { return caught; }
 
-void onEndSignal(std::function<void()> wake)
+void onEndSignal(std::function<bool()> wake)
 {
     std::lock_guard<std::mutex> lock(wakeMutex);
     wakeOwner = std::move(wake);

@@ -1,0 +1,75 @@
+// Output files appear whole or not at all, beside nothing of their making; what is not a plain
+// file (a pipe, a device, a link) is written in place and stays what it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <thread>
+
+#include "fixtures/fixture_directory.h"
+#include "platform/whole_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> directoryNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(WholeFile, TheFileAppearsOnlyWhenCommittedAndAFailureLeavesTheOldOne)
+{
+    FixtureDirectory directory;
+    std::ofstream("out.bin") << "old";
+    {
+        platform::WholeFile out("out.bin");
+        ASSERT_NE(out.file(), nullptr);
+        std::fputs("new and whole", out.file());
+        std::fflush(out.file());
+        EXPECT_EQ(contents("out.bin"), "old");
+        EXPECT_TRUE(out.commit());
+    }
+    EXPECT_EQ(contents("out.bin"), "new and whole");
+    for (const bool committed : {false, true}) {
+        platform::WholeFile out("out.bin");
+        std::fputs("half", out.file());
+        if (committed)
+            EXPECT_FALSE(out.commit(false));  // a write that failed
+    }
+    EXPECT_EQ(contents("out.bin"), "new and whole");
+    EXPECT_EQ(directoryNames(), std::vector<std::string>{"out.bin"});
+    EXPECT_FALSE(platform::WholeFile("no/such/directory/out.bin").commit());
+}
+
+TEST(WholeFile, APipeOrALinkIsWrittenInPlaceAndStaysWhatItWas)
+{
+    FixtureDirectory directory;
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    std::string heard;
+    std::thread reader([&] { heard = contents("pipe"); });
+    const std::string bytes = "through the pipe";
+    EXPECT_TRUE(platform::writeWholeFile("pipe", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    reader.join();
+    EXPECT_EQ(heard, bytes);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status("pipe")));
+
+    std::ofstream("target") << "old";
+    fs::create_symlink("target", "link");
+    EXPECT_TRUE(platform::writeWholeFile("link", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status("link")));
+    EXPECT_EQ(contents("target"), bytes);
+}
+
+}  // namespace
