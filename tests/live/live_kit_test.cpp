@@ -159,8 +159,9 @@ TEST(LiveKit, AnOutputThatGoesAwayLeavesTheClockOnTheTimerInStep)
         reader.join();
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(errors, "velk: the sound output is gone; the show goes on without sound\n");
-        if (keepsItOpen)
+        if (keepsItOpen) {
             EXPECT_EQ(tail.substr(tail.size() - 8 * buffer), std::string(8 * buffer, '\0'));
+        }
     }
 }
 

@@ -45,8 +45,9 @@ TEST(WholeFile, TheFileAppearsOnlyWhenCommittedAndAFailureLeavesTheOldOne)
     for (const bool committed : {false, true}) {
         platform::WholeFile out("out.bin");
         std::fputs("half", out.file());
-        if (committed)
+        if (committed) {
             EXPECT_FALSE(out.commit(false));  // a write that failed
+        }
     }
     EXPECT_EQ(contents("out.bin"), "new and whole");
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"out.bin"});

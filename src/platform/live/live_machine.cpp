@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/host.h"
 #include "platform/live/end_signals.h"
 #include "platform/live/picture_scaler.h"
 #include "platform/png_writer.h"
