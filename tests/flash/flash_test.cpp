@@ -87,6 +87,9 @@ struct Sequence {
     bool pattern;
 };
 
+// Named in test lists by its name, not its bytes.
+void PrintTo(const Sequence& s, std::ostream* out) { *out << s.name; }
+
 class Sequences : public testing::TestWithParam<Sequence> {};
 
 // The rule as the analysis applies it, and the gentle view keeping every one of them within it.

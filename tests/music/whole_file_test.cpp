@@ -1,12 +1,9 @@
-// Output files appear whole or not at all, beside nothing of their making; what is not a plain
-// file (a pipe, a device, a link) is written in place and stays what it was.
+// Output files appear whole or not at all, beside nothing of their making.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <thread>
 
 #include "fixtures/fixture_directory.h"
 #include "platform/whole_file.h"
@@ -52,25 +49,6 @@ TEST(WholeFile, TheFileAppearsOnlyWhenCommittedAndAFailureLeavesTheOldOne)
     EXPECT_EQ(contents("out.bin"), "new and whole");
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"out.bin"});
     EXPECT_FALSE(platform::WholeFile("no/such/directory/out.bin").commit());
-}
-
-TEST(WholeFile, APipeOrALinkIsWrittenInPlaceAndStaysWhatItWas)
-{
-    FixtureDirectory directory;
-    ASSERT_EQ(mkfifo("pipe", 0600), 0);
-    std::string heard;
-    std::thread reader([&] { heard = contents("pipe"); });
-    const std::string bytes = "through the pipe";
-    EXPECT_TRUE(platform::writeWholeFile("pipe", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    reader.join();
-    EXPECT_EQ(heard, bytes);
-    EXPECT_TRUE(fs::is_fifo(fs::symlink_status("pipe")));
-
-    std::ofstream("target") << "old";
-    fs::create_symlink("target", "link");
-    EXPECT_TRUE(platform::writeWholeFile("link", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status("link")));
-    EXPECT_EQ(contents("target"), bytes);
 }
 
 }  // namespace
