@@ -8,7 +8,6 @@ set -u
 icon=$(xprop -id "$window" _NET_WM_ICON)
 echo "$icon" | head -n 1 | grep -q "Icon (64 x 64)" && [ "$(echo "$icon" | tail -n +2 | tr -d ' \t\n' | wc -c)" -gt 500 ] ||
   { echo "no icon on the window: $icon" | head -n 3; kill "$pid"; exit 1; }
-tries=0
 press_until_end "$pid" Escape
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; cat err.txt; exit 1; }
 head -n 1 out.txt | grep -qx "                  E S C   EXIT    " || { echo "no Esc line:"; cat out.txt; exit 1; }

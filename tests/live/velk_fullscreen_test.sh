@@ -49,8 +49,6 @@ until_shown 1024x768+0+0
 press alt+Return
 wait_for 640x480+192+144
 until_shown 640x480+192+144
-press Escape
-wait "$pid"
-status=$?
+press_until_end "$pid" Escape
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; cat err.txt; exit 1; }
 echo "fullscreen without a window manager: the whole screen, then the 640x480 window again, each picture as laid out"

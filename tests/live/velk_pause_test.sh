@@ -46,9 +46,7 @@ sleep 1
 before=$shot
 shot
 cmp -s "$before" "$shot" && fail "the picture stood still after the pause"
-press Escape
-wait "$pid"
-status=$?
+press_until_end "$pid" Escape
 [ "$status" -eq 0 ] || { echo "velk exited with $status"; cat err.txt; exit 1; }
 head -n 1 out.txt | grep -qx "                  E S C   EXIT    " || { echo "no Esc line:"; cat out.txt; exit 1; }
 echo "the pause held the picture; P again moved it on; Esc ended the show"

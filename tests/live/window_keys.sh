@@ -17,7 +17,10 @@ wait_for_window() {
 
 # press_until_end PID KEY: presses KEY in PID's window every half second while PID runs (tries
 # counts the presses, 240 at the most), then waits for PID and leaves its exit status in status.
+# A key that ends velk may be reported as not taken (its window went while xdotool worked on it):
+# only velk's end counts.
 press_until_end() {
+  tries=0
   while kill -0 "$1" 2> /dev/null && [ "$tries" -lt 240 ]; do
     in_window "$1" key "$2"
     tries=$((tries + 1))
