@@ -140,14 +140,19 @@ public:
     // Holds up what velk writes on its terminal, as Ctrl+S or a suspended terminal would.
     void suspendTerminal() { tcflow(terminal_, TCOOFF); }
 
-    // Waits until velk has no window any more; false if it still has one after the patience.
-    bool waitForNoWindow()
+    // Presses a key in velk's window until it has none any more (the key that closes it may be
+    // reported as not taken, its window gone while xdotool worked on it); false if it still has
+    // one after the patience.
+    bool pressUntilNoWindow(const char* key)
     {
         const std::string command = "xdotool search --all --pid " + std::to_string(pid_) + " --name velk > /dev/null 2>&1";
         const auto end = std::chrono::steady_clock::now() + patience;
-        while (std::system(command.c_str()) == 0)
-            if (std::chrono::steady_clock::now() > end || !collect(100))
+        while (std::system(command.c_str()) == 0) {
+            if (std::chrono::steady_clock::now() > end)
                 return false;
+            pressKey(key, 5);
+            collect(100);
+        }
         return true;
     }
 
@@ -344,8 +349,7 @@ TEST(VelkSound, ASignalWhileTheEndScreenIsHeldUpEndsAtOnce)
     Velk velk({{}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=steady"}, true});
     velk.pressInWindow("shift");
     velk.suspendTerminal();
-    velk.pressInWindow("Escape");
-    ASSERT_TRUE(velk.waitForNoWindow());
+    ASSERT_TRUE(velk.pressUntilNoWindow("Escape"));
     velk.signal(SIGTERM);
     EXPECT_EQ(velk.finish(), 128 + SIGTERM);
     EXPECT_EQ(velk.err, "");
