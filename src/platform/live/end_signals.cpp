@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <poll.h>
 #include <pthread.h>
 #include <system_error>
 #include <thread>
@@ -14,8 +15,9 @@ namespace platform {
 namespace {
 
 constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// How long the main thread has to let go of the window and the audio.
-constexpr auto grace = std::chrono::seconds(5);
+// How long the main thread has to let go of the window and the audio: a loaded machine can hold
+// it up for seconds between its looks at the signal, and a second signal ends at once anyway.
+constexpr auto grace = std::chrono::seconds(15);
 
 volatile std::sig_atomic_t caught = 0;
 int wakeFds[2] = {-1, -1};
@@ -41,7 +43,14 @@ void watch()
         if (!wakeOwner || !wakeOwner())
             _exit(128 + caught);
     }
-    std::this_thread::sleep_for(grace);
+    // The grace, cut short by another signal (its byte in the pipe).
+    const auto end = std::chrono::steady_clock::now() + grace;
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        pollfd pipe{wakeFds[0], POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        if (poll(&pipe, 1, static_cast<int>(left) + 1) > 0)
+            _exit(128 + caught);
+    }
     constexpr char late[] = "velk: the show did not let go of the window and sound in time\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, late, sizeof late - 1);
     _exit(128 + caught);

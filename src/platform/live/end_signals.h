@@ -1,8 +1,9 @@
 // Ctrl+C, SIGTERM, SIGHUP and SIGQUIT end the show cleanly, with status 128 + the signal's
 // number. The handler only notes the signal; a watcher thread wakes whoever holds the window and
 // the audio (the live machine), which lets them go and ends the process on its own thread. Should
-// that not happen within a few seconds (the main thread stuck in a driver), the watcher ends the
-// process itself, with a line on standard error. The set-up dialogue puts the terminal back through handlers of its own.
+// that not happen within 15 seconds (the main thread stuck in a driver), the watcher ends the
+// process itself, with a line on standard error; a second signal ends it at once. The set-up
+// dialogue puts the terminal back through handlers of its own.
 #pragma once
 
 #include <functional>

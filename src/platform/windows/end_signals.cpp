@@ -10,8 +10,9 @@ namespace platform {
 
 namespace {
 
-// How long the main thread has to let go of the window and the audio.
-constexpr auto grace = std::chrono::seconds(5);
+// How long the main thread has to let go of the window and the audio: a loaded machine can hold
+// it up for seconds between its looks at the event, and a second event ends at once anyway.
+constexpr auto grace = std::chrono::seconds(15);
 
 // The console's events, given the statuses of the signals that stand for them elsewhere:
 // Ctrl+C as SIGINT, Ctrl+Break as SIGQUIT, a closed console as SIGHUP, log-off and shut-down as
@@ -35,7 +36,8 @@ std::function<bool()> wakeOwner;
 BOOL WINAPI noteEvent(DWORD event)
 {
     int none = 0;
-    caught.compare_exchange_strong(none, signalFor(event));
+    if (!caught.compare_exchange_strong(none, signalFor(event)))
+        ExitProcess(static_cast<UINT>(128 + caught));  // a second event: no more waiting
     {
         std::lock_guard<std::mutex> lock(wakeMutex);
         if (!wakeOwner || !wakeOwner())
