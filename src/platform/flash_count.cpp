@@ -14,7 +14,6 @@ namespace {
 constexpr int fieldStep = 2;
 // On a scale of 65535: a luminance move of 0.1, the darker end below 0.8, a red move over 20/320.
 constexpr int redMove = 4097;
-constexpr size_t run = 8;  // pixels compared at once with the last picture
 
 struct LinearTable {
     uint16_t v[256];
@@ -49,42 +48,41 @@ inline int step(const Swing& s, Swing& out, int v, int minMove, Counts counts)
 {
     const int low = std::min<int>(s.low, v);
     const int high = std::max<int>(s.high, v);
-    const bool up = (s.dir <= 0) & (v - low >= minMove) & counts(low, v);
-    const bool down = !up & (s.dir >= 0) & (high - v >= minMove) & counts(high, v);
+    const int up = (s.dir <= 0) & (v - low >= minMove) & counts(low, v);
+    const int down = (up ^ 1) & (s.dir >= 0) & (high - v >= minMove) & counts(high, v);
     out.low = static_cast<uint16_t>(down ? v : low);
     out.high = static_cast<uint16_t>(up ? v : high);
     out.dir = static_cast<int8_t>(up ? 1 : down ? -1 : s.dir);
     return up - down;
 }
 
-// Whether count (at most run) pixels are the same in a and b.
-bool samePixels(const uint8_t* a, const uint8_t* b, size_t count)
-{
-    if (count < run)
-        return std::memcmp(a, b, 3 * count) == 0;
-    uint64_t x[3], y[3];
-    std::memcpy(x, a, sizeof x);
-    std::memcpy(y, b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-}
-
 struct DarkerEndDark {
-    bool operator()(int a, int b) const { return std::min(a, b) < luminanceDark; }
+    int operator()(int a, int b) const { return std::min(a, b) < luminanceDark; }
 };
 
-// From the swings before to those after; bits: general up 1, down 2; red up 4, down 8.
-[[gnu::always_inline]] inline uint8_t stepPixel(const std::array<Swing, 2>& swings, std::array<Swing, 2>& out, uint32_t m)
+struct RedSaturated {
+    int operator()(int a, int b) const { return (a | b) & 1; }
+};
+
+// Steps a row's swings of one kind to the row's values v; transitions into net. Whether any.
+// Pixels that did not change stay as they were: their swing already holds the value. The planes
+// never overlap, which lets the compiler step many pixels at once.
+template <class Counts>
+bool stepRow(const uint16_t* __restrict v, const uint16_t* __restrict low, const uint16_t* __restrict high,
+             const int8_t* __restrict dir, uint16_t* __restrict outLow, uint16_t* __restrict outHigh,
+             int8_t* __restrict outDir, int8_t* __restrict net, int count, int minMove, Counts counts)
 {
-    const int general = step(swings[generalFlash], out[generalFlash], static_cast<int>(m & 0xFFFF), luminanceStep,
-                             DarkerEndDark{});
-    // Most pixels show no red at all, and their red swing rests at 0.
-    const Swing& r = swings[redFlash];
-    const bool restingRed = m >> 16 == 0 && r.low == 0 && (r.dir < 0 || (r.dir == 0 && r.high == 0));
-    out[redFlash] = r;
-    const int red = restingRed ? 0
-                               : step(r, out[redFlash], static_cast<int>(m >> 16), redMove,
-                                      [](int a, int b) { return (a | b) & 1; });
-    return static_cast<uint8_t>((general > 0 ? 1 : general < 0 ? 2 : 0) | (red > 0 ? 4 : red < 0 ? 8 : 0));
+    int any = 0;
+    for (int i = 0; i < count; ++i) {
+        Swing out;
+        const int t = step(Swing{low[i], high[i], dir[i]}, out, v[i], minMove, counts);
+        outLow[i] = out.low;
+        outHigh[i] = out.high;
+        outDir[i] = out.dir;
+        net[i] = static_cast<int8_t>(t);
+        any |= t;
+    }
+    return any != 0;
 }
 
 }  // namespace
@@ -101,8 +99,10 @@ int fieldStart(int i, int size, int fieldSize) { return std::min(i * fieldStep, 
 FlashCounter::FlashCounter(int width, int height)
     : width_(width), height_(height), fieldWidth_((width + 2) / 3), fieldHeight_((height + 2) / 3),
       fieldsAcross_(fieldCount(width, fieldWidth_)), fieldsDown_(fieldCount(height, fieldHeight_)),
-      seen_(static_cast<size_t>(width) * height * 3), measures_(static_cast<size_t>(width) * height),
-      swings_(measures_.size()), nextSwings_(measures_.size()), events_(measures_.size()),
+      seen_(static_cast<size_t>(width) * height * 3), light_(static_cast<size_t>(width) * height),
+      red_(light_.size()), swings_{Swings(light_.size()), Swings(light_.size())},
+      nextSwings_{Swings(light_.size()), Swings(light_.size())},
+      net_{std::vector<int8_t>(light_.size()), std::vector<int8_t>(light_.size())}, rowMoves_(height),
       fieldSums_{std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1)),
                  std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1))},
       fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_)
@@ -116,32 +116,41 @@ FlashCounter::FlashCounter(int width, int height)
 void FlashCounter::look(const uint8_t* rgb)
 {
     // Before the first picture the screen was black, as every swing starts.
-    moved_[generalFlash] = moved_[redFlash] = false;
-    changedRuns_.clear();
-    const size_t count = measures_.size();
-    // In locals: the byte stores below could otherwise alias the vectors' own pointers.
-    uint32_t* const measures = measures_.data();
-    const std::array<Swing, 2>* const swings = swings_.data();
-    std::array<Swing, 2>* const next = nextSwings_.data();
-    uint8_t* const pixelEvents = events_.data();
-    for (size_t start = 0; start < count; start += run) {
-        const size_t end = std::min(count, start + run);
-        if (samePixels(rgb + 3 * start, seen_.data() + 3 * start, end - start)) {
-            std::fill(pixelEvents + start, pixelEvents + end, 0);
+    changedRows_.clear();
+    const size_t rowBytes = 3 * static_cast<size_t>(width_);
+    uint8_t moves = 0;
+    for (int y = 0; y < height_; ++y) {
+        const size_t start = static_cast<size_t>(y) * width_;
+        rowMoves_[y] = 0;
+        if (std::memcmp(rgb + 3 * start, seen_.data() + 3 * start, rowBytes) == 0) {
+            std::fill_n(net_[generalFlash].begin() + start, width_, 0);
+            std::fill_n(net_[redFlash].begin() + start, width_, 0);
             continue;
         }
-        changedRuns_.push_back(static_cast<uint32_t>(start));
-        uint8_t events = 0;
-        for (size_t p = start; p < end; ++p) {
-            const uint32_t m = measure(rgb + 3 * p);
-            measures[p] = m;
-            const uint8_t e = stepPixel(swings[p], next[p], m);
-            pixelEvents[p] = e;
-            events |= e;
+        changedRows_.push_back(y);
+        uint16_t* const light = light_.data() + start;
+        uint16_t* const red = red_.data() + start;
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t m = measure(rgb + 3 * (start + x));
+            light[x] = static_cast<uint16_t>(m & 0xFFFF);
+            red[x] = static_cast<uint16_t>(m >> 16);
         }
-        moved_[generalFlash] = moved_[generalFlash] || (events & 3) != 0;
-        moved_[redFlash] = moved_[redFlash] || (events & 12) != 0;
+        const Swings& g = swings_[generalFlash];
+        Swings& gNext = nextSwings_[generalFlash];
+        const Swings& r = swings_[redFlash];
+        Swings& rNext = nextSwings_[redFlash];
+        if (stepRow(light, g.low.data() + start, g.high.data() + start, g.dir.data() + start, gNext.low.data() + start,
+                    gNext.high.data() + start, gNext.dir.data() + start, net_[generalFlash].data() + start, width_,
+                    luminanceStep, DarkerEndDark{}))
+            rowMoves_[y] |= 1;
+        if (stepRow(red, r.low.data() + start, r.high.data() + start, r.dir.data() + start, rNext.low.data() + start,
+                    rNext.high.data() + start, rNext.dir.data() + start, net_[redFlash].data() + start, width_,
+                    redMove, RedSaturated{}))
+            rowMoves_[y] |= 2;
+        moves |= rowMoves_[y];
     }
+    moved_[generalFlash] = (moves & 1) != 0;
+    moved_[redFlash] = (moves & 2) != 0;
     looked_ = rgb;
     for (int kind : {generalFlash, redFlash})
         if (moved_[kind])
@@ -150,25 +159,35 @@ void FlashCounter::look(const uint8_t* rgb)
 
 bool FlashCounter::keepsStill(int pixel, const uint8_t* rgb) const
 {
-    std::array<Swing, 2> after;
-    return stepPixel(swings_[pixel], after, measure(rgb)) == 0;
+    const uint32_t m = measure(rgb);
+    const Swings& g = swings_[generalFlash];
+    const Swings& r = swings_[redFlash];
+    Swing out;
+    return step(Swing{g.low[pixel], g.high[pixel], g.dir[pixel]}, out, static_cast<int>(m & 0xFFFF), luminanceStep,
+                DarkerEndDark{}) == 0 &&
+           step(Swing{r.low[pixel], r.high[pixel], r.dir[pixel]}, out, static_cast<int>(m >> 16), redMove,
+                RedSaturated{}) == 0;
 }
 
 // A table of sums from the top left of the pixels' transitions of the kind: up +1, down -1.
 void FlashCounter::sumFields(int kind)
 {
     const size_t stride = static_cast<size_t>(width_ + 1);
-    std::vector<int32_t>& sums = fieldSums_[kind];
-    std::fill_n(sums.begin(), stride, 0);
-    const int up = kind == generalFlash ? 0 : 2;
+    int32_t* const sums = fieldSums_[kind].data();
+    std::fill_n(sums, stride, 0);
     for (int y = 0; y < height_; ++y) {
-        const int32_t* above = sums.data() + y * stride;
-        int32_t* row = sums.data() + (y + 1) * stride;
+        const int32_t* above = sums + y * stride;
+        int32_t* row = sums + (y + 1) * stride;
+        // A row without transitions of the kind adds nothing to the sums above it.
+        if ((rowMoves_[y] & (1 << kind)) == 0) {
+            std::copy_n(above, stride, row);
+            continue;
+        }
         row[0] = 0;
         int32_t sum = 0;
-        const uint8_t* events = events_.data() + static_cast<size_t>(y) * width_;
+        const int8_t* net = net_[kind].data() + static_cast<size_t>(y) * width_;
         for (int x = 0; x < width_; ++x) {
-            sum += (events[x] >> up & 1) - (events[x] >> (up + 1) & 1);
+            sum += net[x];
             row[x + 1] = above[x + 1] + sum;
         }
     }
@@ -252,8 +271,16 @@ FlashCounter::Second FlashCounter::take()
         }
     }
     second.share = static_cast<double>(widest) / static_cast<double>(area);
-    for (const uint32_t start : changedRuns_)
-        std::copy_n(nextSwings_.begin() + start, std::min<size_t>(run, swings_.size() - start), swings_.begin() + start);
+    for (const int y : changedRows_) {
+        const size_t start = static_cast<size_t>(y) * width_;
+        for (int kind : {generalFlash, redFlash}) {
+            Swings& to = swings_[kind];
+            const Swings& from = nextSwings_[kind];
+            std::copy_n(from.low.begin() + start, width_, to.low.begin() + start);
+            std::copy_n(from.high.begin() + start, width_, to.high.begin() + start);
+            std::copy_n(from.dir.begin() + start, width_, to.dir.begin() + start);
+        }
+    }
     std::memcpy(seen_.data(), looked_, seen_.size());
     ++refresh_;
     return second;
