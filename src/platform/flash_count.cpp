@@ -28,17 +28,17 @@ struct LinearTable {
 };
 const LinearTable linear;
 
-// Luminance in the low 16 bits; red measure in the high ones, its lowest bit set where saturated.
-[[gnu::always_inline]] inline uint32_t measure(const uint8_t* rgb)
+// Luminance in the low 16 bits; red measure in the high ones, its lowest bit set where saturated;
+// from linear components.
+inline uint32_t measureLinear(uint32_t r, uint32_t g, uint32_t b)
 {
-    const uint32_t r = linear.v[rgb[0]];
-    const uint32_t g = linear.v[rgb[1]];
-    const uint32_t b = linear.v[rgb[2]];
     const uint32_t luminance = (13933 * r + 46871 * g + 4732 * b + 32768) >> 16;  // 0.2126, 0.7152, 0.0722
     const uint32_t red = r > g + b ? (r - g - b) & 0xFFFEu : 0;
     const uint32_t saturated = r > 0 && r >= 4 * (g + b) ? 1 : 0;
     return luminance | (red | saturated) << 16;
 }
+
+uint32_t measure(const uint8_t* rgb) { return measureLinear(linear.v[rgb[0]], linear.v[rgb[1]], linear.v[rgb[2]]); }
 
 // One step of a swing to v; +1 or -1 for a transition that way, else 0.
 // Without branches, which noise-like pictures would mispredict at every pixel. The trough of a
@@ -64,21 +64,21 @@ struct RedSaturated {
     int operator()(int a, int b) const { return (a | b) & 1; }
 };
 
-// Steps a row's swings of one kind to the row's values v; transitions into net. Whether any.
+// Steps count pixels' swings of one kind to the values v; their transitions into net. Whether any.
 // Pixels that did not change stay as they were: their swing already holds the value. The planes
 // never overlap, which lets the compiler step many pixels at once.
 template <class Counts>
-bool stepRow(const uint16_t* __restrict v, const uint16_t* __restrict low, const uint16_t* __restrict high,
-             const int8_t* __restrict dir, uint16_t* __restrict outLow, uint16_t* __restrict outHigh,
-             int8_t* __restrict outDir, int8_t* __restrict net, int count, int minMove, Counts counts)
+bool stepPlanes(const uint16_t* __restrict v, const uint16_t* __restrict low, const uint16_t* __restrict high,
+                const int8_t* __restrict dir, uint16_t* __restrict toLow, uint16_t* __restrict toHigh,
+                int8_t* __restrict toDir, int8_t* __restrict net, int count, int minMove, Counts counts)
 {
     int any = 0;
     for (int i = 0; i < count; ++i) {
         Swing out;
         const int t = step(Swing{low[i], high[i], dir[i]}, out, v[i], minMove, counts);
-        outLow[i] = out.low;
-        outHigh[i] = out.high;
-        outDir[i] = out.dir;
+        toLow[i] = out.low;
+        toHigh[i] = out.high;
+        toDir[i] = out.dir;
         net[i] = static_cast<int8_t>(t);
         any |= t;
     }
@@ -103,6 +103,7 @@ FlashCounter::FlashCounter(int width, int height)
       red_(light_.size()), swings_{Swings(light_.size()), Swings(light_.size())},
       nextSwings_{Swings(light_.size()), Swings(light_.size())},
       net_{std::vector<int8_t>(light_.size()), std::vector<int8_t>(light_.size())}, rowMoves_(height),
+      rowLinear_{std::vector<uint16_t>(width), std::vector<uint16_t>(width), std::vector<uint16_t>(width)},
       fieldSums_{std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1)),
                  std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1))},
       fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_)
@@ -130,23 +131,16 @@ void FlashCounter::look(const uint8_t* rgb)
         changedRows_.push_back(y);
         uint16_t* const light = light_.data() + start;
         uint16_t* const red = red_.data() + start;
-        for (int x = 0; x < width_; ++x) {
-            const uint32_t m = measure(rgb + 3 * (start + x));
-            light[x] = static_cast<uint16_t>(m & 0xFFFF);
-            red[x] = static_cast<uint16_t>(m >> 16);
-        }
-        const Swings& g = swings_[generalFlash];
-        Swings& gNext = nextSwings_[generalFlash];
-        const Swings& r = swings_[redFlash];
-        Swings& rNext = nextSwings_[redFlash];
-        if (stepRow(light, g.low.data() + start, g.high.data() + start, g.dir.data() + start, gNext.low.data() + start,
-                    gNext.high.data() + start, gNext.dir.data() + start, net_[generalFlash].data() + start, width_,
-                    luminanceStep, DarkerEndDark{}))
-            rowMoves_[y] |= 1;
-        if (stepRow(red, r.low.data() + start, r.high.data() + start, r.dir.data() + start, rNext.low.data() + start,
-                    rNext.high.data() + start, rNext.dir.data() + start, net_[redFlash].data() + start, width_,
-                    redMove, RedSaturated{}))
-            rowMoves_[y] |= 2;
+        measureRow(rgb + 3 * start, light, red);
+        auto stepKind = [&](int kind, const uint16_t* v, int minMove, auto counts) {
+            const Swings& from = swings_[kind];
+            Swings& to = nextSwings_[kind];
+            return stepPlanes(v, from.low.data() + start, from.high.data() + start, from.dir.data() + start,
+                              to.low.data() + start, to.high.data() + start, to.dir.data() + start,
+                              net_[kind].data() + start, width_, minMove, counts);
+        };
+        rowMoves_[y] = static_cast<uint8_t>(stepKind(generalFlash, light, luminanceStep, DarkerEndDark{}) |
+                                            stepKind(redFlash, red, redMove, RedSaturated{}) << 1);
         moves |= rowMoves_[y];
     }
     moved_[generalFlash] = (moves & 1) != 0;
@@ -155,6 +149,24 @@ void FlashCounter::look(const uint8_t* rgb)
     for (int kind : {generalFlash, redFlash})
         if (moved_[kind])
             sumFields(kind);
+}
+
+// The row's components through the table first, then the arithmetic on many pixels at once.
+void FlashCounter::measureRow(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __restrict red)
+{
+    uint16_t* __restrict const r = rowLinear_[0].data();
+    uint16_t* __restrict const g = rowLinear_[1].data();
+    uint16_t* __restrict const b = rowLinear_[2].data();
+    for (int x = 0; x < width_; ++x) {
+        r[x] = linear.v[rgb[3 * x]];
+        g[x] = linear.v[rgb[3 * x + 1]];
+        b[x] = linear.v[rgb[3 * x + 2]];
+    }
+    for (int x = 0; x < width_; ++x) {
+        const uint32_t m = measureLinear(r[x], g[x], b[x]);
+        light[x] = static_cast<uint16_t>(m & 0xFFFF);
+        red[x] = static_cast<uint16_t>(m >> 16);
+    }
 }
 
 bool FlashCounter::keepsStill(int pixel, const uint8_t* rgb) const

@@ -84,6 +84,7 @@ private:
     };
     int recent(const Field& field, int kind) const;
     bool anyRecent(const Field& field, int kind) const;
+    void measureRow(const uint8_t* rgb, uint16_t* light, uint16_t* red);
     void sumFields(int kind);
     Rect fieldRect(size_t field) const;
     int64_t fieldNet(size_t field, int kind) const;
@@ -108,6 +109,7 @@ private:
     bool moved_[2] = {false, false};  // any pixel made a transition of the kind
     std::vector<int> changedRows_;    // where the looked-at picture differs from the last taken
     std::vector<uint8_t> rowMoves_;   // per row: a general transition 1, a red one 2
+    std::vector<uint16_t> rowLinear_[3];  // a row's linear components, while measuring it
     const uint8_t* looked_ = nullptr;
     std::vector<int32_t> fieldSums_[2];
     std::vector<Field> fields_;
