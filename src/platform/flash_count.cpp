@@ -106,7 +106,7 @@ FlashCounter::FlashCounter(int width, int height)
       rowLinear_{std::vector<uint16_t>(width), std::vector<uint16_t>(width), std::vector<uint16_t>(width)},
       fieldSums_{std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1)),
                  std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1))},
-      fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_)
+      fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_), latest_(2 * fields_.size())
 {
     for (size_t f = 0; f < fields_.size(); ++f) {
         fields_[f].x = static_cast<int16_t>(fieldStart(static_cast<int>(f % fieldsAcross_), width, fieldWidth_));
@@ -232,9 +232,9 @@ int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
 
 // Whether the field's latest transition of the kind lies in the second ending at the refresh
 // being looked at.
-bool FlashCounter::anyRecent(const Field& field, int kind) const
+bool FlashCounter::anyRecent(size_t field, int kind) const
 {
-    const uint32_t latest = field.times[kind][(field.next[kind] + transitionLimit) % (transitionLimit + 1)];
+    const uint32_t latest = latest_[2 * field + kind];
     return latest != 0 && latest + refreshesPerSecond - 2 >= refresh_;
 }
 
@@ -245,6 +245,16 @@ int FlashCounter::recent(const Field& field, int kind) const
     for (const uint32_t t : field.times[kind])
         n += t != 0 && t + refreshesPerSecond - 2 >= refresh_;
     return n;
+}
+
+void FlashCounter::copyRow(const Swings (&from)[2], Swings (&to)[2], int y) const
+{
+    const size_t start = static_cast<size_t>(y) * width_;
+    for (int kind : {generalFlash, redFlash}) {
+        std::copy_n(from[kind].low.begin() + start, width_, to[kind].low.begin() + start);
+        std::copy_n(from[kind].high.begin() + start, width_, to[kind].high.begin() + start);
+        std::copy_n(from[kind].dir.begin() + start, width_, to[kind].dir.begin() + start);
+    }
 }
 
 std::vector<FlashCounter::Rect> FlashCounter::overLimit() const
@@ -275,25 +285,32 @@ FlashCounter::Second FlashCounter::take()
                 if (const int dir = moveOf(net, field, kind); dir != 0) {
                     field.dir[kind] = static_cast<int8_t>(dir);
                     field.times[kind][field.next[kind]] = refresh_ + 1;
+                    latest_[2 * f + kind] = refresh_ + 1;
                     field.next[kind] = static_cast<uint8_t>((field.next[kind] + 1) % (transitionLimit + 1));
                 }
             }
-            if (anyRecent(field, kind))
+            if (anyRecent(f, kind))
                 second.transitions[kind] = std::max(second.transitions[kind], recent(field, kind));
         }
     }
     second.share = static_cast<double>(widest) / static_cast<double>(area);
-    for (const int y : changedRows_) {
-        const size_t start = static_cast<size_t>(y) * width_;
-        for (int kind : {generalFlash, redFlash}) {
-            Swings& to = swings_[kind];
-            const Swings& from = nextSwings_[kind];
-            std::copy_n(from.low.begin() + start, width_, to.low.begin() + start);
-            std::copy_n(from.high.begin() + start, width_, to.high.begin() + start);
-            std::copy_n(from.dir.begin() + start, width_, to.dir.begin() + start);
-        }
+    // The looked-at swings become the pixels': where most rows changed, the unchanged ones are
+    // copied beside them and the two swapped, else the changed ones copied over.
+    const size_t rowBytes = 3 * static_cast<size_t>(width_);
+    if (2 * changedRows_.size() > static_cast<size_t>(height_)) {
+        auto changed = changedRows_.begin();
+        for (int y = 0; y < height_; ++y)
+            if (changed != changedRows_.end() && *changed == y)
+                ++changed;
+            else
+                copyRow(swings_, nextSwings_, y);
+        std::swap(swings_, nextSwings_);
+    } else {
+        for (const int y : changedRows_)
+            copyRow(nextSwings_, swings_, y);
     }
-    std::memcpy(seen_.data(), looked_, seen_.size());
+    for (const int y : changedRows_)
+        std::memcpy(seen_.data() + y * rowBytes, looked_ + y * rowBytes, rowBytes);
     ++refresh_;
     return second;
 }

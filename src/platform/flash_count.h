@@ -75,6 +75,13 @@ public:
     uint32_t refresh() const { return refresh_; }  // refreshes taken
 
 private:
+    // The pixels' swings of one kind as planes, which the loop over a row steps many at a time.
+    struct Swings {
+        explicit Swings(size_t count) : low(count), high(count), dir(count) {}
+        std::vector<uint16_t> low, high;
+        std::vector<int8_t> dir;
+    };
+
     struct Field {
         int16_t x = 0, y = 0;  // the top left
         int8_t dir[2] = {0, 0};
@@ -83,19 +90,13 @@ private:
         uint32_t times[2][transitionLimit + 1] = {};
     };
     int recent(const Field& field, int kind) const;
-    bool anyRecent(const Field& field, int kind) const;
+    bool anyRecent(size_t field, int kind) const;
     void measureRow(const uint8_t* rgb, uint16_t* light, uint16_t* red);
     void sumFields(int kind);
+    void copyRow(const Swings (&from)[2], Swings (&to)[2], int y) const;
     Rect fieldRect(size_t field) const;
     int64_t fieldNet(size_t field, int kind) const;
     int moveOf(int64_t net, const Field& field, int kind) const;
-
-    // The pixels' swings of one kind as planes, which the loop over a row steps many at a time.
-    struct Swings {
-        explicit Swings(size_t count) : low(count), high(count), dir(count) {}
-        std::vector<uint16_t> low, high;
-        std::vector<int8_t> dir;
-    };
 
     int width_, height_;
     int fieldWidth_, fieldHeight_;
@@ -113,6 +114,9 @@ private:
     const uint8_t* looked_ = nullptr;
     std::vector<int32_t> fieldSums_[2];
     std::vector<Field> fields_;
+    // By field and kind (2 * field + kind): the latest of its times, kept apart from the fields
+    // so that the look at every field each refresh reads little memory.
+    std::vector<uint32_t> latest_;
     uint32_t refresh_ = 0;
 };
 
