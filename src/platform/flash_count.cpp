@@ -38,8 +38,6 @@ inline uint32_t measureLinear(uint32_t r, uint32_t g, uint32_t b)
     return luminance | (red | saturated) << 16;
 }
 
-uint32_t measure(const uint8_t* rgb) { return measureLinear(linear.v[rgb[0]], linear.v[rgb[1]], linear.v[rgb[2]]); }
-
 // One step of a swing to v; +1 or -1 for a transition that way, else 0.
 // Without branches, which noise-like pictures would mispredict at every pixel. The trough of a
 // rising swing and the peak of a falling one are not read, so both follow v freely.
@@ -63,6 +61,27 @@ struct DarkerEndDark {
 struct RedSaturated {
     int operator()(int a, int b) const { return (a | b) & 1; }
 };
+
+// The measures of count pixels: their components through the table first, a chunk at a time, then
+// the arithmetic on many pixels at once.
+void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __restrict red, int count)
+{
+    constexpr int chunk = 64;
+    uint16_t r[chunk], g[chunk], b[chunk];
+    for (int done = 0; done < count; done += chunk) {
+        const int n = std::min(chunk, count - done);
+        for (int i = 0; i < n; ++i) {
+            r[i] = linear.v[rgb[3 * (done + i)]];
+            g[i] = linear.v[rgb[3 * (done + i) + 1]];
+            b[i] = linear.v[rgb[3 * (done + i) + 2]];
+        }
+        for (int i = 0; i < n; ++i) {
+            const uint32_t m = measureLinear(r[i], g[i], b[i]);
+            light[done + i] = static_cast<uint16_t>(m & 0xFFFF);
+            red[done + i] = static_cast<uint16_t>(m >> 16);
+        }
+    }
+}
 
 // Steps count pixels' swings of one kind to the values v; their transitions into net. Whether any.
 // Pixels that did not change stay as they were: their swing already holds the value. The planes
@@ -103,7 +122,6 @@ FlashCounter::FlashCounter(int width, int height)
       red_(light_.size()), swings_{Swings(light_.size()), Swings(light_.size())},
       nextSwings_{Swings(light_.size()), Swings(light_.size())},
       net_{std::vector<int8_t>(light_.size()), std::vector<int8_t>(light_.size())}, rowMoves_(height),
-      rowLinear_{std::vector<uint16_t>(width), std::vector<uint16_t>(width), std::vector<uint16_t>(width)},
       fieldSums_{std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1)),
                  std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1))},
       fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_), latest_(2 * fields_.size())
@@ -131,7 +149,7 @@ void FlashCounter::look(const uint8_t* rgb)
         changedRows_.push_back(y);
         uint16_t* const light = light_.data() + start;
         uint16_t* const red = red_.data() + start;
-        measureRow(rgb + 3 * start, light, red);
+        measurePixels(rgb + 3 * start, light, red, width_);
         auto stepKind = [&](int kind, const uint16_t* v, int minMove, auto counts) {
             const Swings& from = swings_[kind];
             Swings& to = nextSwings_[kind];
@@ -151,34 +169,24 @@ void FlashCounter::look(const uint8_t* rgb)
             sumFields(kind);
 }
 
-// The row's components through the table first, then the arithmetic on many pixels at once.
-void FlashCounter::measureRow(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __restrict red)
+void FlashCounter::keepsStill(int pixel, int count, const uint8_t* rgb, uint8_t* still) const
 {
-    uint16_t* __restrict const r = rowLinear_[0].data();
-    uint16_t* __restrict const g = rowLinear_[1].data();
-    uint16_t* __restrict const b = rowLinear_[2].data();
-    for (int x = 0; x < width_; ++x) {
-        r[x] = linear.v[rgb[3 * x]];
-        g[x] = linear.v[rgb[3 * x + 1]];
-        b[x] = linear.v[rgb[3 * x + 2]];
-    }
-    for (int x = 0; x < width_; ++x) {
-        const uint32_t m = measureLinear(r[x], g[x], b[x]);
-        light[x] = static_cast<uint16_t>(m & 0xFFFF);
-        red[x] = static_cast<uint16_t>(m >> 16);
-    }
-}
-
-bool FlashCounter::keepsStill(int pixel, const uint8_t* rgb) const
-{
-    const uint32_t m = measure(rgb);
+    constexpr int chunk = 64;
+    uint16_t light[chunk], red[chunk], low[chunk], high[chunk];
+    int8_t dir[chunk], net[2][chunk];
     const Swings& g = swings_[generalFlash];
     const Swings& r = swings_[redFlash];
-    Swing out;
-    return step(Swing{g.low[pixel], g.high[pixel], g.dir[pixel]}, out, static_cast<int>(m & 0xFFFF), luminanceStep,
-                DarkerEndDark{}) == 0 &&
-           step(Swing{r.low[pixel], r.high[pixel], r.dir[pixel]}, out, static_cast<int>(m >> 16), redMove,
-                RedSaturated{}) == 0;
+    for (int done = 0; done < count; done += chunk) {
+        const int n = std::min(chunk, count - done);
+        const size_t start = static_cast<size_t>(pixel) + done;
+        measurePixels(rgb + 3 * done, light, red, n);
+        stepPlanes(light, g.low.data() + start, g.high.data() + start, g.dir.data() + start, low, high, dir, net[0],
+                   n, luminanceStep, DarkerEndDark{});
+        stepPlanes(red, r.low.data() + start, r.high.data() + start, r.dir.data() + start, low, high, dir, net[1], n,
+                   redMove, RedSaturated{});
+        for (int i = 0; i < n; ++i)
+            still[done + i] = (net[0][i] | net[1][i]) == 0;
+    }
 }
 
 // A table of sums from the top left of the pixels' transitions of the kind: up +1, down -1.

@@ -63,8 +63,9 @@ public:
     uint16_t luminance(int pixel) const { return light_[pixel]; }
     // After look: whether the pixel made a transition of either kind.
     bool moves(int pixel) const { return (net_[generalFlash][pixel] | net_[redFlash][pixel]) != 0; }
-    // Whether rgb at that pixel would make no transition of either kind.
-    bool keepsStill(int pixel, const uint8_t* rgb) const;
+    // Whether the count pixels from that one would make no transition of either kind showing rgb
+    // (their colours, 8-bit triples): 1 in still where none, else 0.
+    void keepsStill(int pixel, int count, const uint8_t* rgb, uint8_t* still) const;
 
     // Takes the looked-at picture as the refresh's, and tells of the second ending there.
     struct Second {
@@ -91,7 +92,6 @@ private:
     };
     int recent(const Field& field, int kind) const;
     bool anyRecent(size_t field, int kind) const;
-    void measureRow(const uint8_t* rgb, uint16_t* light, uint16_t* red);
     void sumFields(int kind);
     void copyRow(const Swings (&from)[2], Swings (&to)[2], int y) const;
     Rect fieldRect(size_t field) const;
@@ -110,7 +110,6 @@ private:
     bool moved_[2] = {false, false};  // any pixel made a transition of the kind
     std::vector<int> changedRows_;    // where the looked-at picture differs from the last taken
     std::vector<uint8_t> rowMoves_;   // per row: a general transition 1, a red one 2
-    std::vector<uint16_t> rowLinear_[3];  // a row's linear components, while measuring it
     const uint8_t* looked_ = nullptr;
     std::vector<int32_t> fieldSums_[2];
     std::vector<Field> fields_;
