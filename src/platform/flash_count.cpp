@@ -219,7 +219,7 @@ FlashCounter::Rect FlashCounter::fieldRect(size_t field) const
 }
 
 // The field's pixels moving up less those moving down, of the kind, in the looked-at picture.
-int64_t FlashCounter::fieldNet(size_t field, int kind) const
+inline int64_t FlashCounter::fieldNet(size_t field, int kind) const
 {
     if (!moved_[kind])
         return 0;
@@ -231,7 +231,7 @@ int64_t FlashCounter::fieldNet(size_t field, int kind) const
 }
 
 // +1 or -1 where the field, its net given, makes a transition of the kind that way now, else 0.
-int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
+inline int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
 {
     const int64_t area = static_cast<int64_t>(fieldWidth_) * fieldHeight_;
     const int dir = 4 * net > area ? 1 : 4 * net < -area ? -1 : 0;
@@ -240,14 +240,14 @@ int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
 
 // Whether the field's latest transition of the kind lies in the second ending at the refresh
 // being looked at.
-bool FlashCounter::anyRecent(size_t field, int kind) const
+inline bool FlashCounter::anyRecent(size_t field, int kind) const
 {
     const uint32_t latest = latest_[2 * field + kind];
     return latest != 0 && latest + refreshesPerSecond - 2 >= refresh_;
 }
 
 // The field's transitions of the kind in the second ending at the refresh being looked at.
-int FlashCounter::recent(const Field& field, int kind) const
+inline int FlashCounter::recent(const Field& field, int kind) const
 {
     int n = 0;
     for (const uint32_t t : field.times[kind])
