@@ -13,6 +13,17 @@ GentleView::GentleView(int width, int height)
 {
 }
 
+namespace {
+
+// part quarters of the way from one colour to the other, by component, rounded.
+void blend(const uint8_t* __restrict from, const uint8_t* __restrict to, uint8_t* __restrict out, int count, int part)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<uint8_t>((from[i] * (4 - part) + to[i] * part + 2) / 4);
+}
+
+}  // namespace
+
 // Halfway, then a quarter of the way, from what the pixel showed toward the new colour; or
 // nothing, which never makes a transition: for the pixels of row y from first to last that ease_
 // marks, the counter asked about the whole stretch at once.
@@ -24,10 +35,8 @@ void GentleView::easeRow(uint8_t* rgb, int y, int first, int last)
     uint8_t* to = rgb + 3 * start;
     const uint8_t* from = shown_.data() + 3 * start;
     for (int part : {2, 1}) {
-        uint8_t* between = between_[part - 1].data();
-        for (int i = 0; i < 3 * count; ++i)
-            between[i] = static_cast<uint8_t>((from[i] * (4 - part) + to[i] * part + 2) / 4);
-        counter_.keepsStill(static_cast<int>(start), count, between, still_[part - 1].data());
+        blend(from, to, between_[part - 1].data(), 3 * count, part);
+        counter_.keepsStill(static_cast<int>(start), count, between_[part - 1].data(), still_[part - 1].data());
     }
     for (int i = 0; i < count; ++i)
         if (ease_[first + i])
