@@ -14,7 +14,6 @@ namespace {
 constexpr int fieldStep = 2;
 // On a scale of 65535: a luminance move of 0.1, the darker end below 0.8, a red move over 20/320.
 constexpr int redMove = 4097;
-constexpr size_t run = 8;  // pixels compared at once with the last picture
 
 struct LinearTable {
     uint16_t v[256];
@@ -29,12 +28,10 @@ struct LinearTable {
 };
 const LinearTable linear;
 
-// Luminance in the low 16 bits; red measure in the high ones, its lowest bit set where saturated.
-[[gnu::always_inline]] inline uint32_t measure(const uint8_t* rgb)
+// Luminance in the low 16 bits; red measure in the high ones, its lowest bit set where saturated;
+// from linear components.
+inline uint32_t measureLinear(uint32_t r, uint32_t g, uint32_t b)
 {
-    const uint32_t r = linear.v[rgb[0]];
-    const uint32_t g = linear.v[rgb[1]];
-    const uint32_t b = linear.v[rgb[2]];
     const uint32_t luminance = (13933 * r + 46871 * g + 4732 * b + 32768) >> 16;  // 0.2126, 0.7152, 0.0722
     const uint32_t red = r > g + b ? (r - g - b) & 0xFFFEu : 0;
     const uint32_t saturated = r > 0 && r >= 4 * (g + b) ? 1 : 0;
@@ -49,42 +46,62 @@ inline int step(const Swing& s, Swing& out, int v, int minMove, Counts counts)
 {
     const int low = std::min<int>(s.low, v);
     const int high = std::max<int>(s.high, v);
-    const bool up = (s.dir <= 0) & (v - low >= minMove) & counts(low, v);
-    const bool down = !up & (s.dir >= 0) & (high - v >= minMove) & counts(high, v);
+    const int up = (s.dir <= 0) & (v - low >= minMove) & counts(low, v);
+    const int down = (up ^ 1) & (s.dir >= 0) & (high - v >= minMove) & counts(high, v);
     out.low = static_cast<uint16_t>(down ? v : low);
     out.high = static_cast<uint16_t>(up ? v : high);
     out.dir = static_cast<int8_t>(up ? 1 : down ? -1 : s.dir);
     return up - down;
 }
 
-// Whether count (at most run) pixels are the same in a and b.
-bool samePixels(const uint8_t* a, const uint8_t* b, size_t count)
-{
-    if (count < run)
-        return std::memcmp(a, b, 3 * count) == 0;
-    uint64_t x[3], y[3];
-    std::memcpy(x, a, sizeof x);
-    std::memcpy(y, b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-}
-
 struct DarkerEndDark {
-    bool operator()(int a, int b) const { return std::min(a, b) < luminanceDark; }
+    int operator()(int a, int b) const { return std::min(a, b) < luminanceDark; }
 };
 
-// From the swings before to those after; bits: general up 1, down 2; red up 4, down 8.
-[[gnu::always_inline]] inline uint8_t stepPixel(const std::array<Swing, 2>& swings, std::array<Swing, 2>& out, uint32_t m)
+struct RedSaturated {
+    int operator()(int a, int b) const { return (a | b) & 1; }
+};
+
+// The measures of count pixels: their components through the table first, a chunk at a time, then
+// the arithmetic on many pixels at once.
+void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __restrict red, int count)
 {
-    const int general = step(swings[generalFlash], out[generalFlash], static_cast<int>(m & 0xFFFF), luminanceStep,
-                             DarkerEndDark{});
-    // Most pixels show no red at all, and their red swing rests at 0.
-    const Swing& r = swings[redFlash];
-    const bool restingRed = m >> 16 == 0 && r.low == 0 && (r.dir < 0 || (r.dir == 0 && r.high == 0));
-    out[redFlash] = r;
-    const int red = restingRed ? 0
-                               : step(r, out[redFlash], static_cast<int>(m >> 16), redMove,
-                                      [](int a, int b) { return (a | b) & 1; });
-    return static_cast<uint8_t>((general > 0 ? 1 : general < 0 ? 2 : 0) | (red > 0 ? 4 : red < 0 ? 8 : 0));
+    constexpr int chunk = 64;
+    uint16_t r[chunk], g[chunk], b[chunk];
+    for (int done = 0; done < count; done += chunk) {
+        const int n = std::min(chunk, count - done);
+        for (int i = 0; i < n; ++i) {
+            r[i] = linear.v[rgb[3 * (done + i)]];
+            g[i] = linear.v[rgb[3 * (done + i) + 1]];
+            b[i] = linear.v[rgb[3 * (done + i) + 2]];
+        }
+        for (int i = 0; i < n; ++i) {
+            const uint32_t m = measureLinear(r[i], g[i], b[i]);
+            light[done + i] = static_cast<uint16_t>(m & 0xFFFF);
+            red[done + i] = static_cast<uint16_t>(m >> 16);
+        }
+    }
+}
+
+// Steps count pixels' swings of one kind to the values v; their transitions into net. Whether any.
+// Pixels that did not change stay as they were: their swing already holds the value. The planes
+// never overlap, which lets the compiler step many pixels at once.
+template <class Counts>
+bool stepPlanes(const uint16_t* __restrict v, const uint16_t* __restrict low, const uint16_t* __restrict high,
+                const int8_t* __restrict dir, uint16_t* __restrict toLow, uint16_t* __restrict toHigh,
+                int8_t* __restrict toDir, int8_t* __restrict net, int count, int minMove, Counts counts)
+{
+    int any = 0;
+    for (int i = 0; i < count; ++i) {
+        Swing out;
+        const int t = step(Swing{low[i], high[i], dir[i]}, out, v[i], minMove, counts);
+        toLow[i] = out.low;
+        toHigh[i] = out.high;
+        toDir[i] = out.dir;
+        net[i] = static_cast<int8_t>(t);
+        any |= t;
+    }
+    return any != 0;
 }
 
 }  // namespace
@@ -101,11 +118,13 @@ int fieldStart(int i, int size, int fieldSize) { return std::min(i * fieldStep, 
 FlashCounter::FlashCounter(int width, int height)
     : width_(width), height_(height), fieldWidth_((width + 2) / 3), fieldHeight_((height + 2) / 3),
       fieldsAcross_(fieldCount(width, fieldWidth_)), fieldsDown_(fieldCount(height, fieldHeight_)),
-      seen_(static_cast<size_t>(width) * height * 3), measures_(static_cast<size_t>(width) * height),
-      swings_(measures_.size()), nextSwings_(measures_.size()), events_(measures_.size()),
+      seen_(static_cast<size_t>(width) * height * 3), light_(static_cast<size_t>(width) * height),
+      red_(light_.size()), swings_{Swings(light_.size()), Swings(light_.size())},
+      nextSwings_{Swings(light_.size()), Swings(light_.size())},
+      net_{std::vector<int8_t>(light_.size()), std::vector<int8_t>(light_.size())}, rowMoves_(height),
       fieldSums_{std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1)),
                  std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1))},
-      fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_)
+      fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_), latest_(2 * fields_.size())
 {
     for (size_t f = 0; f < fields_.size(); ++f) {
         fields_[f].x = static_cast<int16_t>(fieldStart(static_cast<int>(f % fieldsAcross_), width, fieldWidth_));
@@ -116,59 +135,79 @@ FlashCounter::FlashCounter(int width, int height)
 void FlashCounter::look(const uint8_t* rgb)
 {
     // Before the first picture the screen was black, as every swing starts.
-    moved_[generalFlash] = moved_[redFlash] = false;
-    changedRuns_.clear();
-    const size_t count = measures_.size();
-    // In locals: the byte stores below could otherwise alias the vectors' own pointers.
-    uint32_t* const measures = measures_.data();
-    const std::array<Swing, 2>* const swings = swings_.data();
-    std::array<Swing, 2>* const next = nextSwings_.data();
-    uint8_t* const pixelEvents = events_.data();
-    for (size_t start = 0; start < count; start += run) {
-        const size_t end = std::min(count, start + run);
-        if (samePixels(rgb + 3 * start, seen_.data() + 3 * start, end - start)) {
-            std::fill(pixelEvents + start, pixelEvents + end, 0);
+    changedRows_.clear();
+    const size_t rowBytes = 3 * static_cast<size_t>(width_);
+    uint8_t moves = 0;
+    for (int y = 0; y < height_; ++y) {
+        const size_t start = static_cast<size_t>(y) * width_;
+        rowMoves_[y] = 0;
+        if (std::memcmp(rgb + 3 * start, seen_.data() + 3 * start, rowBytes) == 0) {
+            std::fill_n(net_[generalFlash].begin() + start, width_, 0);
+            std::fill_n(net_[redFlash].begin() + start, width_, 0);
             continue;
         }
-        changedRuns_.push_back(static_cast<uint32_t>(start));
-        uint8_t events = 0;
-        for (size_t p = start; p < end; ++p) {
-            const uint32_t m = measure(rgb + 3 * p);
-            measures[p] = m;
-            const uint8_t e = stepPixel(swings[p], next[p], m);
-            pixelEvents[p] = e;
-            events |= e;
-        }
-        moved_[generalFlash] = moved_[generalFlash] || (events & 3) != 0;
-        moved_[redFlash] = moved_[redFlash] || (events & 12) != 0;
+        changedRows_.push_back(y);
+        uint16_t* const light = light_.data() + start;
+        uint16_t* const red = red_.data() + start;
+        measurePixels(rgb + 3 * start, light, red, width_);
+        auto stepKind = [&](int kind, const uint16_t* v, int minMove, auto counts) {
+            const Swings& from = swings_[kind];
+            Swings& to = nextSwings_[kind];
+            return stepPlanes(v, from.low.data() + start, from.high.data() + start, from.dir.data() + start,
+                              to.low.data() + start, to.high.data() + start, to.dir.data() + start,
+                              net_[kind].data() + start, width_, minMove, counts);
+        };
+        rowMoves_[y] = static_cast<uint8_t>(stepKind(generalFlash, light, luminanceStep, DarkerEndDark{}) |
+                                            stepKind(redFlash, red, redMove, RedSaturated{}) << 1);
+        moves |= rowMoves_[y];
     }
+    moved_[generalFlash] = (moves & 1) != 0;
+    moved_[redFlash] = (moves & 2) != 0;
     looked_ = rgb;
     for (int kind : {generalFlash, redFlash})
         if (moved_[kind])
             sumFields(kind);
 }
 
-bool FlashCounter::keepsStill(int pixel, const uint8_t* rgb) const
+void FlashCounter::keepsStill(int pixel, int count, const uint8_t* rgb, uint8_t* still) const
 {
-    std::array<Swing, 2> after;
-    return stepPixel(swings_[pixel], after, measure(rgb)) == 0;
+    constexpr int chunk = 64;
+    uint16_t light[chunk], red[chunk], low[chunk], high[chunk];
+    int8_t dir[chunk], net[2][chunk];
+    const Swings& g = swings_[generalFlash];
+    const Swings& r = swings_[redFlash];
+    for (int done = 0; done < count; done += chunk) {
+        const int n = std::min(chunk, count - done);
+        const size_t start = static_cast<size_t>(pixel) + done;
+        measurePixels(rgb + 3 * done, light, red, n);
+        stepPlanes(light, g.low.data() + start, g.high.data() + start, g.dir.data() + start, low, high, dir, net[0],
+                   n, luminanceStep, DarkerEndDark{});
+        stepPlanes(red, r.low.data() + start, r.high.data() + start, r.dir.data() + start, low, high, dir, net[1], n,
+                   redMove, RedSaturated{});
+        for (int i = 0; i < n; ++i)
+            still[done + i] = (net[0][i] | net[1][i]) == 0;
+    }
 }
 
 // A table of sums from the top left of the pixels' transitions of the kind: up +1, down -1.
 void FlashCounter::sumFields(int kind)
 {
     const size_t stride = static_cast<size_t>(width_ + 1);
-    std::vector<int32_t>& sums = fieldSums_[kind];
-    std::fill_n(sums.begin(), stride, 0);
-    const int up = kind == generalFlash ? 0 : 2;
+    int32_t* const sums = fieldSums_[kind].data();
+    std::fill_n(sums, stride, 0);
     for (int y = 0; y < height_; ++y) {
-        const int32_t* above = sums.data() + y * stride;
-        int32_t* row = sums.data() + (y + 1) * stride;
+        const int32_t* above = sums + y * stride;
+        int32_t* row = sums + (y + 1) * stride;
+        // A row without transitions of the kind adds nothing to the sums above it.
+        if ((rowMoves_[y] & (1 << kind)) == 0) {
+            std::copy_n(above, stride, row);
+            continue;
+        }
         row[0] = 0;
         int32_t sum = 0;
-        const uint8_t* events = events_.data() + static_cast<size_t>(y) * width_;
+        const int8_t* net = net_[kind].data() + static_cast<size_t>(y) * width_;
         for (int x = 0; x < width_; ++x) {
-            sum += (events[x] >> up & 1) - (events[x] >> (up + 1) & 1);
+            sum += net[x];
             row[x + 1] = above[x + 1] + sum;
         }
     }
@@ -180,7 +219,7 @@ FlashCounter::Rect FlashCounter::fieldRect(size_t field) const
 }
 
 // The field's pixels moving up less those moving down, of the kind, in the looked-at picture.
-int64_t FlashCounter::fieldNet(size_t field, int kind) const
+inline int64_t FlashCounter::fieldNet(size_t field, int kind) const
 {
     if (!moved_[kind])
         return 0;
@@ -192,7 +231,7 @@ int64_t FlashCounter::fieldNet(size_t field, int kind) const
 }
 
 // +1 or -1 where the field, its net given, makes a transition of the kind that way now, else 0.
-int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
+inline int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
 {
     const int64_t area = static_cast<int64_t>(fieldWidth_) * fieldHeight_;
     const int dir = 4 * net > area ? 1 : 4 * net < -area ? -1 : 0;
@@ -201,19 +240,29 @@ int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
 
 // Whether the field's latest transition of the kind lies in the second ending at the refresh
 // being looked at.
-bool FlashCounter::anyRecent(const Field& field, int kind) const
+inline bool FlashCounter::anyRecent(size_t field, int kind) const
 {
-    const uint32_t latest = field.times[kind][(field.next[kind] + transitionLimit) % (transitionLimit + 1)];
+    const uint32_t latest = latest_[2 * field + kind];
     return latest != 0 && latest + refreshesPerSecond - 2 >= refresh_;
 }
 
 // The field's transitions of the kind in the second ending at the refresh being looked at.
-int FlashCounter::recent(const Field& field, int kind) const
+inline int FlashCounter::recent(const Field& field, int kind) const
 {
     int n = 0;
     for (const uint32_t t : field.times[kind])
         n += t != 0 && t + refreshesPerSecond - 2 >= refresh_;
     return n;
+}
+
+void FlashCounter::copyRow(const Swings (&from)[2], Swings (&to)[2], int y) const
+{
+    const size_t start = static_cast<size_t>(y) * width_;
+    for (int kind : {generalFlash, redFlash}) {
+        std::copy_n(from[kind].low.begin() + start, width_, to[kind].low.begin() + start);
+        std::copy_n(from[kind].high.begin() + start, width_, to[kind].high.begin() + start);
+        std::copy_n(from[kind].dir.begin() + start, width_, to[kind].dir.begin() + start);
+    }
 }
 
 std::vector<FlashCounter::Rect> FlashCounter::overLimit() const
@@ -244,17 +293,32 @@ FlashCounter::Second FlashCounter::take()
                 if (const int dir = moveOf(net, field, kind); dir != 0) {
                     field.dir[kind] = static_cast<int8_t>(dir);
                     field.times[kind][field.next[kind]] = refresh_ + 1;
+                    latest_[2 * f + kind] = refresh_ + 1;
                     field.next[kind] = static_cast<uint8_t>((field.next[kind] + 1) % (transitionLimit + 1));
                 }
             }
-            if (anyRecent(field, kind))
+            if (anyRecent(f, kind))
                 second.transitions[kind] = std::max(second.transitions[kind], recent(field, kind));
         }
     }
     second.share = static_cast<double>(widest) / static_cast<double>(area);
-    for (const uint32_t start : changedRuns_)
-        std::copy_n(nextSwings_.begin() + start, std::min<size_t>(run, swings_.size() - start), swings_.begin() + start);
-    std::memcpy(seen_.data(), looked_, seen_.size());
+    // The looked-at swings become the pixels': where most rows changed, the unchanged ones are
+    // copied beside them and the two swapped, else the changed ones copied over.
+    const size_t rowBytes = 3 * static_cast<size_t>(width_);
+    if (2 * changedRows_.size() > static_cast<size_t>(height_)) {
+        auto changed = changedRows_.begin();
+        for (int y = 0; y < height_; ++y)
+            if (changed != changedRows_.end() && *changed == y)
+                ++changed;
+            else
+                copyRow(swings_, nextSwings_, y);
+        std::swap(swings_, nextSwings_);
+    } else {
+        for (const int y : changedRows_)
+            copyRow(nextSwings_, swings_, y);
+    }
+    for (const int y : changedRows_)
+        std::memcpy(seen_.data() + y * rowBytes, looked_ + y * rowBytes, rowBytes);
     ++refresh_;
     return second;
 }

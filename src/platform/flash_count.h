@@ -59,12 +59,13 @@ public:
     };
     std::vector<Rect> overLimit() const;
     // After look: whether anything changed since the last picture taken, and a pixel's luminance.
-    bool changed() const { return !changedRuns_.empty(); }
-    uint16_t luminance(int pixel) const { return static_cast<uint16_t>(measures_[pixel] & 0xFFFF); }
+    bool changed() const { return !changedRows_.empty(); }
+    uint16_t luminance(int pixel) const { return light_[pixel]; }
     // After look: whether the pixel made a transition of either kind.
-    bool moves(int pixel) const { return events_[pixel] != 0; }
-    // Whether rgb at that pixel would make no transition of either kind.
-    bool keepsStill(int pixel, const uint8_t* rgb) const;
+    bool moves(int pixel) const { return (net_[generalFlash][pixel] | net_[redFlash][pixel]) != 0; }
+    // Whether the count pixels from that one would make no transition of either kind showing rgb
+    // (their colours, 8-bit triples): 1 in still where none, else 0.
+    void keepsStill(int pixel, int count, const uint8_t* rgb, uint8_t* still) const;
 
     // Takes the looked-at picture as the refresh's, and tells of the second ending there.
     struct Second {
@@ -75,6 +76,13 @@ public:
     uint32_t refresh() const { return refresh_; }  // refreshes taken
 
 private:
+    // The pixels' swings of one kind as planes, which the loop over a row steps many at a time.
+    struct Swings {
+        explicit Swings(size_t count) : low(count), high(count), dir(count) {}
+        std::vector<uint16_t> low, high;
+        std::vector<int8_t> dir;
+    };
+
     struct Field {
         int16_t x = 0, y = 0;  // the top left
         int8_t dir[2] = {0, 0};
@@ -83,8 +91,9 @@ private:
         uint32_t times[2][transitionLimit + 1] = {};
     };
     int recent(const Field& field, int kind) const;
-    bool anyRecent(const Field& field, int kind) const;
+    bool anyRecent(size_t field, int kind) const;
     void sumFields(int kind);
+    void copyRow(const Swings (&from)[2], Swings (&to)[2], int y) const;
     Rect fieldRect(size_t field) const;
     int64_t fieldNet(size_t field, int kind) const;
     int moveOf(int64_t net, const Field& field, int kind) const;
@@ -92,16 +101,21 @@ private:
     int width_, height_;
     int fieldWidth_, fieldHeight_;
     int fieldsAcross_, fieldsDown_;
-    std::vector<uint8_t> seen_;       // the last picture taken
-    std::vector<uint32_t> measures_;  // looked-at picture: luminance low, red measure high
-    std::vector<std::array<Swing, 2>> swings_, nextSwings_;
-    // Per pixel of the looked-at picture: general up 1, down 2; red up 4, down 8.
-    std::vector<uint8_t> events_;
-    bool moved_[2] = {false, false};   // any pixel made a transition of the kind
-    std::vector<uint32_t> changedRuns_;  // where the looked-at picture differs from the last taken
+    std::vector<uint8_t> seen_;  // the last picture taken
+    // The looked-at picture's luminance and red measure (its lowest bit set where saturated).
+    std::vector<uint16_t> light_, red_;
+    Swings swings_[2], nextSwings_[2];  // by kind
+    // Per pixel of the looked-at picture, by kind: +1 a transition up, -1 down, else 0.
+    std::vector<int8_t> net_[2];
+    bool moved_[2] = {false, false};  // any pixel made a transition of the kind
+    std::vector<int> changedRows_;    // where the looked-at picture differs from the last taken
+    std::vector<uint8_t> rowMoves_;   // per row: a general transition 1, a red one 2
     const uint8_t* looked_ = nullptr;
     std::vector<int32_t> fieldSums_[2];
     std::vector<Field> fields_;
+    // By field and kind (2 * field + kind): the latest of its times, kept apart from the fields
+    // so that the look at every field each refresh reads little memory.
+    std::vector<uint32_t> latest_;
     uint32_t refresh_ = 0;
 };
 

@@ -1,31 +1,47 @@
 #include "platform/gentle.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
 
 GentleView::GentleView(int width, int height)
     : counter_(width, height), shown_(static_cast<size_t>(width) * height * 3),
-      cover_(static_cast<size_t>(width + 1) * (height + 1))
+      cover_(static_cast<size_t>(width + 1) * (height + 1)), ease_(width),
+      between_{std::vector<uint8_t>(static_cast<size_t>(width) * 3), std::vector<uint8_t>(static_cast<size_t>(width) * 3)},
+      still_{std::vector<uint8_t>(width), std::vector<uint8_t>(width)}
 {
 }
 
-// Halfway, then a quarter of the way, from what the pixel showed toward the new colour; or
-// nothing, which never makes a transition.
-void GentleView::ease(uint8_t* rgb, int pixel) const
+namespace {
+
+// part quarters of the way from one colour to the other, by component, rounded.
+void blend(const uint8_t* __restrict from, const uint8_t* __restrict to, uint8_t* __restrict out, int count, int part)
 {
-    uint8_t* to = rgb + 3 * pixel;
-    const uint8_t* from = shown_.data() + 3 * pixel;
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<uint8_t>((from[i] * (4 - part) + to[i] * part + 2) / 4);
+}
+
+}  // namespace
+
+// Halfway, then a quarter of the way, from what the pixel showed toward the new colour; or
+// nothing, which never makes a transition: for the pixels of row y from first to last that ease_
+// marks, the counter asked about the whole stretch at once.
+void GentleView::easeRow(uint8_t* rgb, int y, int first, int last)
+{
+    const int w = counter_.width();
+    const int count = last - first + 1;
+    const size_t start = static_cast<size_t>(y) * w + first;
+    uint8_t* to = rgb + 3 * start;
+    const uint8_t* from = shown_.data() + 3 * start;
     for (int part : {2, 1}) {
-        uint8_t between[3];
-        for (int k = 0; k < 3; ++k)
-            between[k] = static_cast<uint8_t>((from[k] * (4 - part) + to[k] * part + 2) / 4);
-        if (counter_.keepsStill(pixel, between)) {
-            std::memcpy(to, between, 3);
-            return;
-        }
+        blend(from, to, between_[part - 1].data(), 3 * count, part);
+        counter_.keepsStill(static_cast<int>(start), count, between_[part - 1].data(), still_[part - 1].data());
     }
-    std::memcpy(to, from, 3);
+    for (int i = 0; i < count; ++i)
+        if (ease_[first + i])
+            std::memcpy(to + 3 * i,
+                        still_[1][i] ? &between_[1][3 * i] : still_[0][i] ? &between_[0][3 * i] : from + 3 * i, 3);
 }
 
 bool GentleView::limit(uint8_t* rgb)
@@ -44,14 +60,22 @@ bool GentleView::limit(uint8_t* rgb)
             cover_[(r.y + r.h) * (w + 1) + r.x] -= 1;
             cover_[(r.y + r.h) * (w + 1) + r.x + r.w] += 1;
         }
-        for (int y = 0; y < counter_.height(); ++y)
+        for (int y = 0; y < counter_.height(); ++y) {
+            int first = w;
+            int last = -1;
             for (int x = 0; x < w; ++x) {
                 int32_t& c = cover_[y * (w + 1) + x];
                 c += (x > 0 ? cover_[y * (w + 1) + x - 1] : 0) + (y > 0 ? cover_[(y - 1) * (w + 1) + x] : 0) -
                      (x > 0 && y > 0 ? cover_[(y - 1) * (w + 1) + x - 1] : 0);
-                if (c > 0 && counter_.moves(y * w + x))
-                    ease(rgb, y * w + x);
+                ease_[x] = c > 0 && counter_.moves(y * w + x);
+                if (ease_[x]) {
+                    first = std::min(first, x);
+                    last = x;
+                }
             }
+            if (first <= last)
+                easeRow(rgb, y, first, last);
+        }
         changed = true;
         counter_.look(rgb);
     }

@@ -22,11 +22,15 @@ public:
     bool limit(uint8_t* rgb);
 
 private:
-    void ease(uint8_t* rgb, int pixel) const;
+    void easeRow(uint8_t* rgb, int y, int first, int last);
 
     FlashCounter counter_;
     std::vector<uint8_t> shown_;  // the picture shown last
     std::vector<int32_t> cover_;  // how many fields over the limit cover each pixel, this round
+    // For the row being eased: which pixels, their colours a quarter and halfway toward the new
+    // picture, and whether those keep still.
+    std::vector<uint8_t> ease_;
+    std::vector<uint8_t> between_[2], still_[2];
 };
 
 }  // namespace platform
