@@ -1,6 +1,6 @@
 # make run: build everything (with our own data) and start the show.
 # make test: build and run every test, in a normal and a sanitizer build, then the fuzzers, then
-# the browser build's tests.
+# the browser build's tests and the Windows build's (under Wine); no test gets a second try.
 # make web: the static site in build-web/site (page, script, wasm, our data); make web-run serves it.
 # make windows: build-windows/velk-<version>-windows-x64.zip, cross-built; make windows-test runs
 # the Windows build's tests under Wine.
