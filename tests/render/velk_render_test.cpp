@@ -157,20 +157,21 @@ TEST(Progress, OnATerminalRedrawsItsLineAndEndsItOnce)
     EXPECT_EQ(written.find("95/"), std::string::npos) << written;
 }
 
-// A picture as shown whose every byte is value.
+// A frame whose every pixel is value, through a palette whose every entry is colour.
 struct Frame {
-    std::vector<uint8_t> rgb;
-    explicit Frame(uint8_t value) : rgb(320 * 200 * 3, value) {}
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> palette;
+    Frame(uint8_t value, uint8_t colour) : pixels(64000, value), palette(768, colour) {}
 };
 
 TEST(ContactSheet, TakesThePictureOnScreenAtEveryWholeSecond)
 {
     ContactSheet sheet;
     // Loading presents several pictures at refresh 0; the last of them is on screen then.
-    sheet.present(0, 0, Frame(1).rgb.data());
+    sheet.present(0, 0, Frame(1, 0).pixels.data(), Frame(1, 0).palette.data());
     for (uint32_t refresh = 0; refresh <= 150; ++refresh) {
-        const Frame frame(static_cast<uint8_t>(refresh));
-        sheet.present(refresh, refresh < 100 ? 1 : 2, frame.rgb.data());
+        const Frame frame(static_cast<uint8_t>(refresh), 2);
+        sheet.present(refresh, refresh < 100 ? 1 : 2, frame.pixels.data(), frame.palette.data());
     }
     ASSERT_EQ(sheet.cells().size(), 3u);
     for (uint32_t second = 0; second < 3; ++second) {
@@ -178,7 +179,7 @@ TEST(ContactSheet, TakesThePictureOnScreenAtEveryWholeSecond)
         EXPECT_EQ(cell.second, 70 * second);
         EXPECT_EQ(cell.refresh, 70 * second);
         EXPECT_EQ(cell.scene, second < 2 ? 1 : 2);
-        EXPECT_EQ(cell.rgb[3 * 12345], static_cast<uint8_t>(70 * second));
+        EXPECT_EQ(cell.pixels[12345], static_cast<uint8_t>(70 * second));
     }
 }
 
@@ -186,8 +187,8 @@ TEST(ContactSheet, WithPassesOfThreeRefreshesTakesTheLastPictureBeforeEachSecond
 {
     ContactSheet sheet;
     for (uint32_t refresh = 0; refresh <= 144; refresh += 3) {
-        const Frame frame(static_cast<uint8_t>(refresh));
-        sheet.present(refresh, 4, frame.rgb.data());
+        const Frame frame(static_cast<uint8_t>(refresh), 2);
+        sheet.present(refresh, 4, frame.pixels.data(), frame.palette.data());
     }
     ASSERT_EQ(sheet.cells().size(), 3u);
     EXPECT_EQ(sheet.cells()[0].refresh, 0u);
@@ -213,11 +214,11 @@ TEST(ScreenSampler, TakesBothEndsOfTheRangeAndEveryStepBetween)
         ScreenSampler sampler(50, 10, 90, [&](uint32_t refresh, const ScreenSampler::Picture& picture) {
             chosen.push_back(refresh);
             shownAt.push_back(picture.refresh);
-            EXPECT_EQ(picture.rgb[0], static_cast<uint8_t>(picture.refresh));
+            EXPECT_EQ(picture.pixels[0], static_cast<uint8_t>(picture.refresh));
         });
         for (uint32_t refresh = 0; refresh <= c.lastPresented; refresh += c.pass) {
-            const Frame frame(static_cast<uint8_t>(refresh));
-            sampler.present(refresh, 1, frame.rgb.data());
+            const Frame frame(static_cast<uint8_t>(refresh), 2);
+            sampler.present(refresh, 1, frame.pixels.data(), frame.palette.data());
         }
         sampler.finish();
         EXPECT_EQ(chosen, c.chosen) << "pass " << c.pass;
@@ -230,8 +231,8 @@ TEST(ContactSheet, WritesTenSecondsARowEachLabelledWithItsRefreshAndScene)
     FixtureDirectory directory;
     ContactSheet sheet;
     for (uint32_t refresh = 0; refresh <= 70 * 24; refresh += 7) {
-        const Frame frame(static_cast<uint8_t>(refresh / 70));
-        sheet.present(refresh, 3, frame.rgb.data());
+        const Frame frame(static_cast<uint8_t>(refresh / 70), static_cast<uint8_t>(refresh % 64));
+        sheet.present(refresh, 3, frame.pixels.data(), frame.palette.data());
     }
     ASSERT_TRUE(sheet.write("sheet.png"));
     EXPECT_EQ(sheet.cells().size(), 25u);  // seconds 0 to 24, the last presented at its very refresh

@@ -4,6 +4,7 @@
 
 #include "art/font.h"
 #include "driver/scene_table.h"
+#include "platform/colour.h"
 #include "platform/png_writer.h"
 
 namespace {
@@ -40,7 +41,14 @@ std::string ContactSheet::label(uint32_t refresh, int scene)
 
 ContactSheet::ContactSheet()
     : sampler_(0, refreshesPerSecond, UINT32_MAX,
-               [this](uint32_t second, const ScreenSampler::Picture& picture) { cells_.push_back({picture, second}); })
+               [this](uint32_t second, const ScreenSampler::Picture& picture) {
+                   cells_.push_back({picture, second});
+                   std::vector<uint8_t>& rgb = cells_.back().rgb;
+                   if (rgb.empty()) {  // the palette's colours
+                       rgb.resize(320 * 200 * 3);
+                       platform::expandRgb(picture.pixels.data(), picture.palette.data(), 320 * 200, rgb.data());
+                   }
+               })
 {
 }
 

@@ -17,8 +17,13 @@ public:
     static constexpr int cellHeight = 200 + labelHeight + gap;
 
     ContactSheet();
-    // Every presented picture as shown (320x200 RGB), in the order presented; scene as runningScene() gives it.
-    void present(uint32_t refresh, int scene, const uint8_t* rgb) { sampler_.present(refresh, scene, rgb); }
+    // Every presented picture, in the order presented; scene as runningScene() gives it; shown as
+    // ScreenSampler takes it.
+    void present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette,
+                 const uint8_t* shown = nullptr)
+    {
+        sampler_.present(refresh, scene, pixels, palette, shown);
+    }
     // Writes the sheet: false when the file cannot be written or no second was reached.
     bool write(const std::string& path);
 

@@ -450,7 +450,9 @@ int main(int argc, char** argv)
     if (!s.sheetPath.empty())
         sheet = std::make_unique<ContactSheet>();
     const bool analyse = !s.flashReportPath.empty() || !s.flashPlotPath.empty();
-    const bool showsPictures = analyse || video || sheet || !s.pngDir.empty();
+    // Every frame's colours only where something looks at each of them; PNG frames and the contact
+    // sheet take a few pictures, and those as the palette gives them unless gentle.
+    const bool showsColours = analyse || video || s.gentle;
     ScreenPicture screen(s.gentle, analyse);
     s.machine.sound.audioSink = [&](const int16_t* samples, size_t frames) {
         screen.refreshEnded(runningScene());
@@ -482,21 +484,26 @@ int main(int argc, char** argv)
                             [&](uint32_t refresh, const ScreenSampler::Picture& picture) {
                                 char name[32];
                                 std::snprintf(name, sizeof name, "/frame-%06" PRIu32 ".png", refresh);
-                                if (!platform::writeRgbPng(s.pngDir + name, 320, 200, picture.rgb.data()))
+                                const bool written =
+                                    picture.rgb.empty()
+                                        ? platform::writeIndexedPng(s.pngDir + name, 320, 200, picture.pixels.data(),
+                                                                    picture.palette.data())
+                                        : platform::writeRgbPng(s.pngDir + name, 320, 200, picture.rgb.data());
+                                if (!written)
                                     die(std::string("cannot write ") + s.pngDir + name);
                             });
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
-        if (showsPictures)
+        if (showsColours)
             screen.present(pixels, palette);
         if (s.frameLines)
             std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %d %016" PRIx64 "\n", refresh, songPosition, songRow,
                         runningScene(), frameHash(pixels, palette));
         if (!s.pngDir.empty())
-            pngFrames.present(refresh, runningScene(), screen.rgb());
+            pngFrames.present(refresh, runningScene(), pixels, palette, screen.gentleRgb());
         if (video)
             video->show(screen.rgb());
         if (sheet)
-            sheet->present(refresh, runningScene(), screen.rgb());
+            sheet->present(refresh, runningScene(), pixels, palette, screen.gentleRgb());
     };
     RenderMachine machine(s.machine, s.maxRefreshes, progress);
     platform::useMachine(machine);

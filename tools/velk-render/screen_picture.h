@@ -14,10 +14,13 @@ class ScreenPicture {
 public:
     ScreenPicture(bool gentle, bool analyse);
 
-    // Every presented frame.
+    // Every presented frame, where its colours are wanted (the gentle view, the analysis, video).
     void present(const uint8_t* pixels, const uint8_t* palette);
     // The latest presented frame as shown: 320x200 RGB triples.
     const uint8_t* rgb() const { return rgb_; }
+    // The same where a gentle view stands between palette and screen, else null: the palette
+    // says what is shown.
+    const uint8_t* gentleRgb() const { return gentle_ ? rgb_ : nullptr; }
     // At the end of every refresh, with the scene then running.
     void refreshEnded(int scene);
     const flash::Analysis* analysis() const { return analysis_.get(); }

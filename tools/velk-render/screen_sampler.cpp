@@ -7,14 +7,20 @@ ScreenSampler::ScreenSampler(uint32_t first, uint32_t step, uint32_t last, Take 
 {
 }
 
-void ScreenSampler::present(uint32_t refresh, int scene, const uint8_t* rgb)
+void ScreenSampler::present(uint32_t refresh, int scene, const uint8_t* pixels, const uint8_t* palette,
+                            const uint8_t* shown)
 {
     // A picture presented after a chosen refresh: the one before it was on screen then.
     if (pending_ && refresh > 0)
         takeUpTo(refresh - 1);
     latest_.refresh = refresh;
     latest_.scene = scene;
-    latest_.rgb.assign(rgb, rgb + 320 * 200 * 3);
+    latest_.pixels.assign(pixels, pixels + 64000);
+    latest_.palette.assign(palette, palette + 768);
+    if (shown)
+        latest_.rgb.assign(shown, shown + 320 * 200 * 3);
+    else
+        latest_.rgb.clear();
     pending_ = true;
 }
 
