@@ -39,27 +39,28 @@ inline uint32_t measureLinear(uint32_t r, uint32_t g, uint32_t b)
 }
 
 // One step of a swing to v; +1 or -1 for a transition that way, else 0.
-// Without branches, which noise-like pictures would mispredict at every pixel. The trough of a
-// rising swing and the peak of a falling one are not read, so both follow v freely.
+// Without branches, which noise-like pictures would mispredict at every pixel, and all in 16 bits,
+// which lets the compiler step eight pixels in a vector register. The trough of a rising swing
+// and the peak of a falling one are not read, so both follow v freely.
 template <class Counts>
-inline int step(const Swing& s, Swing& out, int v, int minMove, Counts counts)
+inline int step(const Swing& s, Swing& out, uint16_t v, uint16_t minMove, Counts counts)
 {
-    const int low = std::min<int>(s.low, v);
-    const int high = std::max<int>(s.high, v);
-    const int up = (s.dir <= 0) & (v - low >= minMove) & counts(low, v);
-    const int down = (up ^ 1) & (s.dir >= 0) & (high - v >= minMove) & counts(high, v);
-    out.low = static_cast<uint16_t>(down ? v : low);
-    out.high = static_cast<uint16_t>(up ? v : high);
+    const uint16_t low = std::min(s.low, v);
+    const uint16_t high = std::max(s.high, v);
+    const uint16_t up = (s.dir <= 0) & (static_cast<uint16_t>(v - low) >= minMove) & counts(low, v);
+    const uint16_t down = (up ^ 1) & (s.dir >= 0) & (static_cast<uint16_t>(high - v) >= minMove) & counts(high, v);
+    out.low = down ? v : low;
+    out.high = up ? v : high;
     out.dir = static_cast<int8_t>(up ? 1 : down ? -1 : s.dir);
     return up - down;
 }
 
 struct DarkerEndDark {
-    int operator()(int a, int b) const { return std::min(a, b) < luminanceDark; }
+    uint16_t operator()(uint16_t a, uint16_t b) const { return std::min(a, b) < luminanceDark; }
 };
 
 struct RedSaturated {
-    int operator()(int a, int b) const { return (a | b) & 1; }
+    uint16_t operator()(uint16_t a, uint16_t b) const { return (a | b) & 1; }
 };
 
 // The measures of count pixels: their components through the table first, a chunk at a time, then
@@ -89,7 +90,7 @@ void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __r
 template <class Counts>
 bool stepPlanes(const uint16_t* __restrict v, const uint16_t* __restrict low, const uint16_t* __restrict high,
                 const int8_t* __restrict dir, uint16_t* __restrict toLow, uint16_t* __restrict toHigh,
-                int8_t* __restrict toDir, int8_t* __restrict net, int count, int minMove, Counts counts)
+                int8_t* __restrict toDir, int8_t* __restrict net, int count, uint16_t minMove, Counts counts)
 {
     int any = 0;
     for (int i = 0; i < count; ++i) {
@@ -106,7 +107,7 @@ bool stepPlanes(const uint16_t* __restrict v, const uint16_t* __restrict low, co
 
 }  // namespace
 
-int luminanceSwing(Swing& s, int v) { return step(s, s, v, luminanceStep, DarkerEndDark{}); }
+int luminanceSwing(Swing& s, int v) { return step(s, s, static_cast<uint16_t>(v), luminanceStep, DarkerEndDark{}); }
 
 namespace {
 
@@ -150,7 +151,7 @@ void FlashCounter::look(const uint8_t* rgb)
         uint16_t* const light = light_.data() + start;
         uint16_t* const red = red_.data() + start;
         measurePixels(rgb + 3 * start, light, red, width_);
-        auto stepKind = [&](int kind, const uint16_t* v, int minMove, auto counts) {
+        auto stepKind = [&](int kind, const uint16_t* v, uint16_t minMove, auto counts) {
             const Swings& from = swings_[kind];
             Swings& to = nextSwings_[kind];
             return stepPlanes(v, from.low.data() + start, from.high.data() + start, from.dir.data() + start,
