@@ -14,11 +14,14 @@ GentleView::GentleView(int width, int height)
 
 namespace {
 
-// part quarters of the way from one colour to the other, by component, rounded.
+// part quarters of the way from one colour to the other, by component, rounded; in 16 bits, which
+// the compiler blends eight components a vector in.
 void blend(const uint8_t* __restrict from, const uint8_t* __restrict to, uint8_t* __restrict out, int count, int part)
 {
+    const uint16_t toPart = static_cast<uint16_t>(part);
+    const uint16_t fromPart = static_cast<uint16_t>(4 - part);
     for (int i = 0; i < count; ++i)
-        out[i] = static_cast<uint8_t>((from[i] * (4 - part) + to[i] * part + 2) / 4);
+        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(from[i] * fromPart + to[i] * toPart + 2) >> 2);
 }
 
 }  // namespace
