@@ -28,14 +28,21 @@ struct LinearTable {
 };
 const LinearTable linear;
 
-// Luminance in the low 16 bits; red measure in the high ones, its lowest bit set where saturated;
-// from linear components.
-inline uint32_t measureLinear(uint32_t r, uint32_t g, uint32_t b)
+// Luminance of linear components: 0.2126, 0.7152, 0.0722.
+inline uint16_t luminanceOf(uint16_t r, uint16_t g, uint16_t b)
 {
-    const uint32_t luminance = (13933 * r + 46871 * g + 4732 * b + 32768) >> 16;  // 0.2126, 0.7152, 0.0722
-    const uint32_t red = r > g + b ? (r - g - b) & 0xFFFEu : 0;
-    const uint32_t saturated = r > 0 && r >= 4 * (g + b) ? 1 : 0;
-    return luminance | (red | saturated) << 16;
+    return static_cast<uint16_t>((13933u * r + 46871u * g + 4732u * b + 32768u) >> 16);
+}
+
+// Red measure of linear components, its lowest bit set where saturated (r above 0 and g + b at
+// most a quarter of it); in 16 bits, g and b taken away in turn, never summed, so that many
+// pixels share a vector register.
+inline uint16_t redOf(uint16_t r, uint16_t g, uint16_t b)
+{
+    const uint16_t aboveGreen = r > g ? r - g : 0;
+    const uint16_t quarter = r >> 2;
+    const uint16_t saturated = (r != 0) & (g <= quarter) & (b <= static_cast<uint16_t>(quarter - g));
+    return static_cast<uint16_t>(((aboveGreen > b ? aboveGreen - b : 0) & 0xFFFEu) | saturated);
 }
 
 // One step of a swing to v; +1 or -1 for a transition that way, else 0.
@@ -71,15 +78,15 @@ void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __r
     uint16_t r[chunk], g[chunk], b[chunk];
     for (int done = 0; done < count; done += chunk) {
         const int n = std::min(chunk, count - done);
-        for (int i = 0; i < n; ++i) {
-            r[i] = linear.v[rgb[3 * (done + i)]];
-            g[i] = linear.v[rgb[3 * (done + i) + 1]];
-            b[i] = linear.v[rgb[3 * (done + i) + 2]];
+        const uint8_t* pixel = rgb + 3 * done;
+        for (int i = 0; i < n; ++i, pixel += 3) {
+            r[i] = linear.v[pixel[0]];
+            g[i] = linear.v[pixel[1]];
+            b[i] = linear.v[pixel[2]];
         }
         for (int i = 0; i < n; ++i) {
-            const uint32_t m = measureLinear(r[i], g[i], b[i]);
-            light[done + i] = static_cast<uint16_t>(m & 0xFFFF);
-            red[done + i] = static_cast<uint16_t>(m >> 16);
+            light[done + i] = luminanceOf(r[i], g[i], b[i]);
+            red[done + i] = redOf(r[i], g[i], b[i]);
         }
     }
 }
