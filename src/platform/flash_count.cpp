@@ -91,6 +91,15 @@ void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __r
     }
 }
 
+// Whether the values and both ends of their swings are all nothing.
+bool allNone(const uint16_t* v, const uint16_t* low, const uint16_t* high, int count)
+{
+    uint16_t any = 0;
+    for (int i = 0; i < count; ++i)
+        any |= v[i] | low[i] | high[i];
+    return any == 0;
+}
+
 // Steps count pixels' swings of one kind to the values v; their transitions into net. Whether any.
 // Pixels that did not change stay as they were: their swing already holds the value. The planes
 // never overlap, which lets the compiler step many pixels at once.
@@ -99,6 +108,15 @@ bool stepPlanes(const uint16_t* __restrict v, const uint16_t* __restrict low, co
                 const int8_t* __restrict dir, uint16_t* __restrict toLow, uint16_t* __restrict toHigh,
                 int8_t* __restrict toDir, int8_t* __restrict net, int count, uint16_t minMove, Counts counts)
 {
+    // Swings that rest at nothing, as they start, stay there while nothing comes: so the red ones
+    // of pictures without red, checked for far more cheaply than stepped.
+    if (allNone(v, low, high, count)) {
+        std::fill_n(toLow, count, 0);
+        std::fill_n(toHigh, count, 0);
+        std::copy_n(dir, count, toDir);
+        std::fill_n(net, count, 0);
+        return false;
+    }
     int any = 0;
     for (int i = 0; i < count; ++i) {
         Swing out;
@@ -278,9 +296,11 @@ std::vector<FlashCounter::Rect> FlashCounter::overLimit() const
     std::vector<Rect> over;
     if (!moved_[generalFlash] && !moved_[redFlash])
         return over;
+    // Most fields made no transition within the second: their latest says so without the count.
     for (size_t f = 0; f < fields_.size(); ++f)
         for (int kind : {generalFlash, redFlash})
-            if (moveOf(fieldNet(f, kind), fields_[f], kind) != 0 && recent(fields_[f], kind) >= transitionLimit) {
+            if (anyRecent(f, kind) && recent(fields_[f], kind) >= transitionLimit &&
+                moveOf(fieldNet(f, kind), fields_[f], kind) != 0) {
                 over.push_back(fieldRect(f));
                 break;
             }
