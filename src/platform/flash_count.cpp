@@ -28,38 +28,46 @@ struct LinearTable {
 };
 const LinearTable linear;
 
-// Luminance in the low 16 bits; red measure in the high ones, its lowest bit set where saturated;
-// from linear components.
-inline uint32_t measureLinear(uint32_t r, uint32_t g, uint32_t b)
+// Luminance of linear components: 0.2126, 0.7152, 0.0722.
+inline uint16_t luminanceOf(uint16_t r, uint16_t g, uint16_t b)
 {
-    const uint32_t luminance = (13933 * r + 46871 * g + 4732 * b + 32768) >> 16;  // 0.2126, 0.7152, 0.0722
-    const uint32_t red = r > g + b ? (r - g - b) & 0xFFFEu : 0;
-    const uint32_t saturated = r > 0 && r >= 4 * (g + b) ? 1 : 0;
-    return luminance | (red | saturated) << 16;
+    return static_cast<uint16_t>((13933u * r + 46871u * g + 4732u * b + 32768u) >> 16);
+}
+
+// Red measure of linear components, its lowest bit set where saturated (r above 0 and g + b at
+// most a quarter of it); in 16 bits, g and b taken away in turn, never summed, so that many
+// pixels share a vector register.
+inline uint16_t redOf(uint16_t r, uint16_t g, uint16_t b)
+{
+    const uint16_t aboveGreen = r > g ? r - g : 0;
+    const uint16_t quarter = r >> 2;
+    const uint16_t saturated = (r != 0) & (g <= quarter) & (b <= static_cast<uint16_t>(quarter - g));
+    return static_cast<uint16_t>(((aboveGreen > b ? aboveGreen - b : 0) & 0xFFFEu) | saturated);
 }
 
 // One step of a swing to v; +1 or -1 for a transition that way, else 0.
-// Without branches, which noise-like pictures would mispredict at every pixel. The trough of a
-// rising swing and the peak of a falling one are not read, so both follow v freely.
+// Without branches, which noise-like pictures would mispredict at every pixel, and all in 16 bits,
+// which lets the compiler step eight pixels in a vector register. The trough of a rising swing
+// and the peak of a falling one are not read, so both follow v freely.
 template <class Counts>
-inline int step(const Swing& s, Swing& out, int v, int minMove, Counts counts)
+inline int step(const Swing& s, Swing& out, uint16_t v, uint16_t minMove, Counts counts)
 {
-    const int low = std::min<int>(s.low, v);
-    const int high = std::max<int>(s.high, v);
-    const int up = (s.dir <= 0) & (v - low >= minMove) & counts(low, v);
-    const int down = (up ^ 1) & (s.dir >= 0) & (high - v >= minMove) & counts(high, v);
-    out.low = static_cast<uint16_t>(down ? v : low);
-    out.high = static_cast<uint16_t>(up ? v : high);
+    const uint16_t low = std::min(s.low, v);
+    const uint16_t high = std::max(s.high, v);
+    const uint16_t up = (s.dir <= 0) & (static_cast<uint16_t>(v - low) >= minMove) & counts(low, v);
+    const uint16_t down = (up ^ 1) & (s.dir >= 0) & (static_cast<uint16_t>(high - v) >= minMove) & counts(high, v);
+    out.low = down ? v : low;
+    out.high = up ? v : high;
     out.dir = static_cast<int8_t>(up ? 1 : down ? -1 : s.dir);
     return up - down;
 }
 
 struct DarkerEndDark {
-    int operator()(int a, int b) const { return std::min(a, b) < luminanceDark; }
+    uint16_t operator()(uint16_t a, uint16_t b) const { return std::min(a, b) < luminanceDark; }
 };
 
 struct RedSaturated {
-    int operator()(int a, int b) const { return (a | b) & 1; }
+    uint16_t operator()(uint16_t a, uint16_t b) const { return (a | b) & 1; }
 };
 
 // The measures of count pixels: their components through the table first, a chunk at a time, then
@@ -70,17 +78,26 @@ void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __r
     uint16_t r[chunk], g[chunk], b[chunk];
     for (int done = 0; done < count; done += chunk) {
         const int n = std::min(chunk, count - done);
-        for (int i = 0; i < n; ++i) {
-            r[i] = linear.v[rgb[3 * (done + i)]];
-            g[i] = linear.v[rgb[3 * (done + i) + 1]];
-            b[i] = linear.v[rgb[3 * (done + i) + 2]];
+        const uint8_t* pixel = rgb + 3 * done;
+        for (int i = 0; i < n; ++i, pixel += 3) {
+            r[i] = linear.v[pixel[0]];
+            g[i] = linear.v[pixel[1]];
+            b[i] = linear.v[pixel[2]];
         }
         for (int i = 0; i < n; ++i) {
-            const uint32_t m = measureLinear(r[i], g[i], b[i]);
-            light[done + i] = static_cast<uint16_t>(m & 0xFFFF);
-            red[done + i] = static_cast<uint16_t>(m >> 16);
+            light[done + i] = luminanceOf(r[i], g[i], b[i]);
+            red[done + i] = redOf(r[i], g[i], b[i]);
         }
     }
+}
+
+// Whether the values and both ends of their swings are all nothing.
+bool allNone(const uint16_t* v, const uint16_t* low, const uint16_t* high, int count)
+{
+    uint16_t any = 0;
+    for (int i = 0; i < count; ++i)
+        any |= v[i] | low[i] | high[i];
+    return any == 0;
 }
 
 // Steps count pixels' swings of one kind to the values v; their transitions into net. Whether any.
@@ -89,8 +106,17 @@ void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __r
 template <class Counts>
 bool stepPlanes(const uint16_t* __restrict v, const uint16_t* __restrict low, const uint16_t* __restrict high,
                 const int8_t* __restrict dir, uint16_t* __restrict toLow, uint16_t* __restrict toHigh,
-                int8_t* __restrict toDir, int8_t* __restrict net, int count, int minMove, Counts counts)
+                int8_t* __restrict toDir, int8_t* __restrict net, int count, uint16_t minMove, Counts counts)
 {
+    // Swings that rest at nothing, as they start, stay there while nothing comes: so the red ones
+    // of pictures without red, checked for far more cheaply than stepped.
+    if (allNone(v, low, high, count)) {
+        std::fill_n(toLow, count, 0);
+        std::fill_n(toHigh, count, 0);
+        std::copy_n(dir, count, toDir);
+        std::fill_n(net, count, 0);
+        return false;
+    }
     int any = 0;
     for (int i = 0; i < count; ++i) {
         Swing out;
@@ -106,7 +132,7 @@ bool stepPlanes(const uint16_t* __restrict v, const uint16_t* __restrict low, co
 
 }  // namespace
 
-int luminanceSwing(Swing& s, int v) { return step(s, s, v, luminanceStep, DarkerEndDark{}); }
+int luminanceSwing(Swing& s, int v) { return step(s, s, static_cast<uint16_t>(v), luminanceStep, DarkerEndDark{}); }
 
 namespace {
 
@@ -150,7 +176,7 @@ void FlashCounter::look(const uint8_t* rgb)
         uint16_t* const light = light_.data() + start;
         uint16_t* const red = red_.data() + start;
         measurePixels(rgb + 3 * start, light, red, width_);
-        auto stepKind = [&](int kind, const uint16_t* v, int minMove, auto counts) {
+        auto stepKind = [&](int kind, const uint16_t* v, uint16_t minMove, auto counts) {
             const Swings& from = swings_[kind];
             Swings& to = nextSwings_[kind];
             return stepPlanes(v, from.low.data() + start, from.high.data() + start, from.dir.data() + start,
@@ -270,9 +296,11 @@ std::vector<FlashCounter::Rect> FlashCounter::overLimit() const
     std::vector<Rect> over;
     if (!moved_[generalFlash] && !moved_[redFlash])
         return over;
+    // Most fields made no transition within the second: their latest says so without the count.
     for (size_t f = 0; f < fields_.size(); ++f)
         for (int kind : {generalFlash, redFlash})
-            if (moveOf(fieldNet(f, kind), fields_[f], kind) != 0 && recent(fields_[f], kind) >= transitionLimit) {
+            if (anyRecent(f, kind) && recent(fields_[f], kind) >= transitionLimit &&
+                moveOf(fieldNet(f, kind), fields_[f], kind) != 0) {
                 over.push_back(fieldRect(f));
                 break;
             }

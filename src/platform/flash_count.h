@@ -53,7 +53,7 @@ public:
     // pixels' swings, without taking it: the pixels' transitions and each field's.
     void look(const uint8_t* rgb);
     // After look: the fields whose transition now would be one more than the limit allows, as
-    // rectangles; empty when the picture keeps the rule.
+    // rectangles from the top down; empty when the picture keeps the rule.
     struct Rect {
         int x, y, w, h;
     };
@@ -66,6 +66,8 @@ public:
     // Whether the count pixels from that one would make no transition of either kind showing rgb
     // (their colours, 8-bit triples): 1 in still where none, else 0.
     void keepsStill(int pixel, int count, const uint8_t* rgb, uint8_t* still) const;
+    // The last picture taken (black before the first).
+    const uint8_t* seen() const { return seen_.data(); }
 
     // Takes the looked-at picture as the refresh's, and tells of the second ending there.
     struct Second {

@@ -22,11 +22,13 @@ public:
     bool limit(uint8_t* rgb);
 
 private:
+    void easeFields(uint8_t* rgb, const std::vector<FlashCounter::Rect>& over);
     void easeRow(uint8_t* rgb, int y, int first, int last);
 
-    FlashCounter counter_;
-    std::vector<uint8_t> shown_;  // the picture shown last
-    std::vector<int32_t> cover_;  // how many fields over the limit cover each pixel, this round
+    FlashCounter counter_;  // its last picture taken is the one shown last
+    // Per column, the change in how many fields over the limit cover the row being eased from the
+    // column before, this round.
+    std::vector<int32_t> cover_;
     // For the row being eased: which pixels, their colours a quarter and halfway toward the new
     // picture, and whether those keep still.
     std::vector<uint8_t> ease_;

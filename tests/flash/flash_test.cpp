@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A fifth of the picture in one piece fills whole 10-degree fields.
                     Sequence{"Strobe10HzOnAFifthInOnePiece", strobe(10, white, black, oneBlock), true, false, false},
                     Sequence{"SaturatedRed5HzAgainstGrey", strobe(5, red, grey, everywhere), false, true, false},
+                    // Either side of saturation, r/(r+g+b) of 0.8 on linear components (0.82 and 0.78).
+                    Sequence{"OrangeJustSaturated5Hz", strobe(5, {255, 130, 0}, black, everywhere), true, true, false},
+                    Sequence{"OrangeJustUnsaturated5Hz", strobe(5, {255, 145, 0}, black, everywhere), true, false, false},
                     Sequence{"FineCheckerboardShifting",
                              [](int x, int y, int r) { return (x + y + r) % 2 ? white : black; }, false, false, true}),
     [](const testing::TestParamInfo<Sequence>& info) { return info.param.name; });
