@@ -216,11 +216,13 @@ test('an unsteady clock brings the refresh warning; a key goes on with the show'
 test('Esc at the refresh warning ends the show at once with status 255', { timeout: 60 * seconds }, async () => {
   const { page, problems, close } = await openAtWarning();
   try {
+    // Asked after its end, this showing: the page puts the next one, not yet loaded, in its place.
+    await page.evaluate(() => { window.endedShowing = window.Module; });
     await page.keyboard.press('Escape');
     await waitFor(page, () => !document.getElementById('ended').hidden, null, 10 * seconds);
     assert.match(await page.evaluate(() => document.getElementById('text').textContent),
       /continue\n\(the show ended with status 255\)\n$/);
-    assert.equal(await page.evaluate(() => Module._velkScene()), 0);
+    assert.equal(await page.evaluate(() => window.endedShowing._velkScene()), 0, 'no scene ran');
     assert.deepEqual(problems, []);
   } finally {
     await close();
