@@ -9,9 +9,15 @@ in_window() {
 
 # wait_for_window PID: waits (two minutes at the most) until velk process PID has mapped its
 # window, and leaves its id in window (velk keeps the one window it makes); if it has not, ends
-# it and the test.
+# it and the test. xdotool's search gives up when a window goes while it looks (Wine makes and
+# ends windows of its own as velk.exe starts), so it looks again until the two minutes are over.
 wait_for_window() {
-  window=$(timeout 120 xdotool search --sync --onlyvisible --pid "$1" --name '^velk$' 2> /dev/null | head -n 1)
+  window=""
+  deadline=$(($(date +%s) + 120))
+  while [ -z "$window" ] && [ "$(date +%s)" -lt "$deadline" ]; do
+    window=$(timeout $((deadline - $(date +%s) + 1)) xdotool search --sync --onlyvisible --pid "$1" --name '^velk$' 2> /dev/null | head -n 1)
+    [ -n "$window" ] || sleep 0.2
+  done
   [ -n "$window" ] || { echo "no velk window"; kill "$1"; exit 1; }
 }
 
