@@ -229,18 +229,24 @@ test('Esc at the refresh warning ends the show at once with status 255', { timeo
   }
 });
 
+// Drops a file of that name (4,096 bytes of 7: neither an archive nor a song) on the page once it is
+// ready, and starts the show with it.
+async function dropAndStart(page, name) {
+  await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30 * seconds });
+  const drop = await page.evaluateHandle((fileName) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(4096).fill(7)], fileName));
+    return transfer;
+  }, name);
+  await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
+  await waitFor(page, () => document.getElementById('data').textContent.includes('your files'));
+  await page.click('#start');
+}
+
 test('dropped files are played instead of ours: a song that is no S3M gives the sound error', { timeout: 60 * seconds }, async () => {
   const { page, problems, close } = await openPage({ query: '?clock=steady' });
   try {
-    await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30 * seconds });
-    const drop = await page.evaluateHandle(() => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([new Uint8Array(4096).fill(7)], 'velk.s3m'));
-      return transfer;
-    });
-    await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
-    await waitFor(page, () => document.getElementById('data').textContent.includes('your files'));
-    await page.click('#start');
+    await dropAndStart(page, 'velk.s3m');
     // Standard error stays in sight as the show's notes; the status follows on the text screen.
     await waitFor(page, () => !document.getElementById('ended').hidden);
     const shown = () => page.evaluate(() => ({ notes: document.getElementById('notes').textContent,
@@ -266,15 +272,7 @@ test('dropped files are played instead of ours: a song that is no S3M gives the 
 test('a dropped velk.dat that is no archive is named in the notes, and the show plays on', { timeout: 60 * seconds }, async () => {
   const { page, problems, close } = await openPage({ query: '?clock=steady' });
   try {
-    await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30 * seconds });
-    const drop = await page.evaluateHandle(() => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([new Uint8Array(4096).fill(7)], 'velk.dat'));
-      return transfer;
-    });
-    await page.dispatchEvent('body', 'drop', { dataTransfer: drop });
-    await waitFor(page, () => document.getElementById('data').textContent.includes('your files'));
-    await page.click('#start');
+    await dropAndStart(page, 'velk.dat');
     await waitFor(page, () => Module._velkScene() === 1);
     const notes = await page.evaluate(() => ({ text: document.getElementById('notes').textContent,
       shown: !document.getElementById('notes').hidden }));
