@@ -15,9 +15,6 @@ namespace platform {
 namespace {
 
 constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// How long the main thread has to let go of the window and the audio: a loaded machine can hold
-// it up for seconds between its looks at the signal, and a second signal ends at once anyway.
-constexpr auto grace = std::chrono::seconds(15);
 
 volatile std::sig_atomic_t caught = 0;
 int wakeFds[2] = {-1, -1};
@@ -44,15 +41,15 @@ void watch()
             _exit(128 + caught);
     }
     // The grace, cut short by another signal (its byte in the pipe).
-    const auto end = std::chrono::steady_clock::now() + grace;
+    const auto end = std::chrono::steady_clock::now() + endSignalGrace;
     for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
         pollfd pipe{wakeFds[0], POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
         if (poll(&pipe, 1, static_cast<int>(left) + 1) > 0)
             _exit(128 + caught);
     }
-    constexpr char late[] = "velk: the show did not let go of the window and sound in time\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, late, sizeof late - 1);
+    [[maybe_unused]] const ssize_t written =
+        write(STDERR_FILENO, endSignalLateNote, sizeof endSignalLateNote - 1);
     _exit(128 + caught);
 }
 

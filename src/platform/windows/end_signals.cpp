@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-// How long the main thread has to let go of the window and the audio: a loaded machine can hold
-// it up for seconds between its looks at the event, and a second event ends at once anyway.
-constexpr auto grace = std::chrono::seconds(15);
-
 // The console's events, given the statuses of the signals that stand for them elsewhere:
 // Ctrl+C as SIGINT, Ctrl+Break as SIGQUIT, a closed console as SIGHUP, log-off and shut-down as
 // SIGTERM.
@@ -43,10 +39,10 @@ BOOL WINAPI noteEvent(DWORD event)
         if (!wakeOwner || !wakeOwner())
             ExitProcess(static_cast<UINT>(128 + caught));
     }
-    std::this_thread::sleep_for(grace);
-    constexpr char late[] = "velk: the show did not let go of the window and sound in time\n";
+    std::this_thread::sleep_for(endSignalGrace);
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), late, sizeof late - 1, &written, nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), endSignalLateNote, sizeof endSignalLateNote - 1, &written,
+              nullptr);
     ExitProcess(static_cast<UINT>(128 + caught));
 }
 
