@@ -1,8 +1,8 @@
 // The browser build has no libpng: the page saves its screenshots itself, and velk-render for
 // node writes frame lines and sound but no pictures.
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 
-namespace platform {
+namespace files {
 
 bool pngWritable() { return false; }
 
@@ -10,4 +10,4 @@ bool writeIndexedPng(const std::string&, int, int, const uint8_t*, const uint8_t
 
 bool writeRgbPng(const std::string&, int, int, const uint8_t*) { return false; }
 
-}  // namespace platform
+}  // namespace files

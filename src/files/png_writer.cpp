@@ -1,12 +1,12 @@
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 
 #include <cstdio>
 #include <png.h>
 #include <vector>
 
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
 
-namespace platform {
+namespace files {
 
 namespace {
 
@@ -52,8 +52,8 @@ bool writeIndexedPng(const std::string& path, int width, int height, const uint8
 {
     const size_t count = static_cast<size_t>(width) * height;
     std::vector<uint8_t> rgb(count * 3);
-    expandRgb(pixels, palette, count, rgb.data());
+    safety::expandRgb(pixels, palette, count, rgb.data());
     return writeRgbPng(path, width, height, rgb.data());
 }
 
-}  // namespace platform
+}  // namespace files

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/colour.h"
+#include "safety/colour.h"
 
-namespace platform {
+namespace files {
 
 // Whether this build writes PNG files at all (the browser build has no libpng).
 bool pngWritable();
@@ -20,4 +20,4 @@ bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* 
 // rgba: width * height pixels of 4 bytes (alpha last), rows top to bottom.
 bool writeRgbaPng(const std::string& path, int width, int height, const uint8_t* rgba);
 
-}  // namespace platform
+}  // namespace files

@@ -1,6 +1,6 @@
-#include "platform/wav_writer.h"
+#include "files/wav_writer.h"
 
-namespace platform {
+namespace files {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool WavWriter::close()
     return ok_;
 }
 
-}  // namespace platform
+}  // namespace files

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
 
-namespace platform {
+namespace files {
 
 class WavWriter {
 public:
@@ -32,4 +32,4 @@ private:
     bool ok_;
 };
 
-}  // namespace platform
+}  // namespace files

@@ -1,10 +1,10 @@
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
 
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
 
-namespace platform {
+namespace files {
 
 namespace fs = std::filesystem;
 
@@ -48,4 +48,4 @@ bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t size)
     return out.file() && out.commit(std::fwrite(bytes, 1, size, out.file()) == size);
 }
 
-}  // namespace platform
+}  // namespace files

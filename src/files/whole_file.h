@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace platform {
+namespace files {
 
 class WholeFile {
 public:
@@ -34,4 +34,4 @@ private:
 // The whole of bytes as the file at path.
 bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t size);
 
-}  // namespace platform
+}  // namespace files

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace safety {
 
 constexpr uint8_t widen(uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); }
 
@@ -23,4 +23,4 @@ inline void expandRgb(const uint8_t* pixels, const uint8_t* palette, size_t coun
         std::memcpy(rgb + 3 * (count - 1), &colours[pixels[count - 1]], 3);
 }
 
-}  // namespace platform
+}  // namespace safety

@@ -1,11 +1,11 @@
-#include "platform/flash_count.h"
+#include "safety/flash_count.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace safety {
 
 namespace {
 
@@ -351,4 +351,4 @@ FlashCounter::Second FlashCounter::take()
     return second;
 }
 
-}  // namespace platform
+}  // namespace safety

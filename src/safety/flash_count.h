@@ -1,4 +1,4 @@
-// The flash rule's counting, shared by the gentle view (platform/gentle.h), which keeps what it
+// The flash rule's counting, shared by the gentle view (safety/gentle.h), which keeps what it
 // shows inside the rule, and the flash analysis (tools/flash), which judges any picture by it.
 //
 // Each pixel's relative luminance (sRGB to linear, 0.2126/0.7152/0.0722) and red measure
@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace safety {
 
 constexpr int refreshesPerSecond = 70;
 constexpr int transitionLimit = 6;  // in any second, per field: three flashes
@@ -121,4 +121,4 @@ private:
     uint32_t refresh_ = 0;
 };
 
-}  // namespace platform
+}  // namespace safety

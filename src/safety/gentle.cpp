@@ -1,9 +1,9 @@
-#include "platform/gentle.h"
+#include "safety/gentle.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace safety {
 
 GentleView::GentleView(int width, int height)
     : counter_(width, height), cover_(width + 1), ease_(width),
@@ -97,4 +97,4 @@ bool GentleView::limit(uint8_t* rgb)
     return changed;
 }
 
-}  // namespace platform
+}  // namespace safety

@@ -1,4 +1,4 @@
-// The gentle view: the picture as shown, kept within the flash rule (platform/flash_count.h).
+// The gentle view: the picture as shown, kept within the flash rule (safety/flash_count.h).
 // It works on the colours about to be shown, never on the show's state, and sees no picture
 // ahead: where showing the new picture would give a 10° field its fourth flash within a second,
 // the pixels of that field that would make the swing ease toward the new picture only as far as
@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/flash_count.h"
+#include "safety/flash_count.h"
 
-namespace platform {
+namespace safety {
 
 class GentleView {
 public:
@@ -35,4 +35,4 @@ private:
     std::vector<uint8_t> between_[2], still_[2];
 };
 
-}  // namespace platform
+}  // namespace safety

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/fixture_song.h"
-#include "platform/wav_writer.h"
+#include "files/wav_writer.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ uint32_t little(const std::vector<uint8_t>& bytes, size_t at, int count)
 TEST(WavWriter, WritesA16BitStereoHeaderAndTheSamplesInOrder)
 {
     FixtureDirectory directory;
-    platform::WavWriter wav("out.wav", 48000);
+    files::WavWriter wav("out.wav", 48000);
     const int16_t first[] = {1, -1, 0x1234, -0x8000};
     const int16_t second[] = {0x7FFF, 2};
     wav.append(first, 2);
@@ -54,7 +54,7 @@ TEST(WavWriter, AFileThatCannotBeWrittenIsReported)
     if (std::filesystem::path::preferred_separator == '/')
         paths.push_back("/dev/full");
     for (const std::string& path : paths) {
-        platform::WavWriter wav(path, 44100);
+        files::WavWriter wav(path, 44100);
         const std::vector<int16_t> samples(20000, 7);
         wav.append(samples.data(), samples.size() / 2);
         EXPECT_FALSE(wav.close()) << path;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "fixtures/fixture_directory.h"
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ TEST(WholeFile, APipeOrALinkIsWrittenInPlaceAndStaysWhatItWas)
     std::string heard;
     std::thread reader([&] { heard = contents("pipe"); });
     const std::string bytes = "through the pipe";
-    EXPECT_TRUE(platform::writeWholeFile("pipe", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(files::writeWholeFile("pipe", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     reader.join();
     EXPECT_EQ(heard, bytes);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status("pipe")));
 
     std::ofstream("target") << "old";
     fs::create_symlink("target", "link");
-    EXPECT_TRUE(platform::writeWholeFile("link", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(files::writeWholeFile("link", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status("link")));
     EXPECT_EQ(contents("target"), bytes);
 }

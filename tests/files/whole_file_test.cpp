@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "fixtures/fixture_directory.h"
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(WholeFile, TheFileAppearsOnlyWhenCommittedAndAFailureLeavesTheOldOne)
     FixtureDirectory directory;
     std::ofstream("out.bin") << "old";
     {
-        platform::WholeFile out("out.bin");
+        files::WholeFile out("out.bin");
         ASSERT_NE(out.file(), nullptr);
         std::fputs("new and whole", out.file());
         std::fflush(out.file());
@@ -40,7 +40,7 @@ TEST(WholeFile, TheFileAppearsOnlyWhenCommittedAndAFailureLeavesTheOldOne)
     }
     EXPECT_EQ(contents("out.bin"), "new and whole");
     for (const bool committed : {false, true}) {
-        platform::WholeFile out("out.bin");
+        files::WholeFile out("out.bin");
         std::fputs("half", out.file());
         if (committed) {
             EXPECT_FALSE(out.commit(false));  // a write that failed
@@ -48,7 +48,7 @@ TEST(WholeFile, TheFileAppearsOnlyWhenCommittedAndAFailureLeavesTheOldOne)
     }
     EXPECT_EQ(contents("out.bin"), "new and whole");
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"out.bin"});
-    EXPECT_FALSE(platform::WholeFile("no/such/directory/out.bin").commit());
+    EXPECT_FALSE(files::WholeFile("no/such/directory/out.bin").commit());
 }
 
 }  // namespace

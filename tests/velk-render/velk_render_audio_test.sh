@@ -1,7 +1,7 @@
 #!/bin/sh
 # velk-render (1) in a fresh directory (2) with the tests' song from the fixture program (3): the
 # WAV holds whole refreshes of samples (630 at 44,100 Hz), at least up to the last frame line's
-# refresh, and is the same on every run (tests/render compares it with the audio the virtual
+# refresh, and is the same on every run (tests/velk-render compares it with the audio the virtual
 # back end played); with ffmpeg installed, --video writes a file with the pictures and the song.
 set -eu
 render=$1

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/module_player.h"
+#include "platform/sound/module_player.h"
 #include "platform/platform.h"
 
 namespace platform {

@@ -12,10 +12,10 @@
 
 #include "fixtures/fixture_directory.h"
 #include "start_kit.h"
-#include "platform/gentle.h"
+#include "safety/gentle.h"
 #include "platform/live/live_machine.h"
 #include "platform/live/picture_scaler.h"
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(LiveWindow, ScreenshotsShowTheFrameThroughThePaletteWhicheverWayItPresents)
         ASSERT_EQ(raw.height, 200);
         for (int i = 0; i < 320 * 200; ++i)
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ(raw.rgb[3 * i + k], platform::widen(palette[3 * pixels[i] + k])) << i;
+                ASSERT_EQ(raw.rgb[3 * i + k], safety::widen(palette[3 * pixels[i] + k])) << i;
 
         // The enlargement is the window's picture: 4:3, every block's middle in the block's colour.
         const Image shown = readPng(paths[1]);
@@ -94,7 +94,7 @@ TEST(LiveWindow, ScreenshotsShowTheFrameThroughThePaletteWhicheverWayItPresents)
                 const int sy = (by * 8 + 4) * shown.height / 200;
                 const uint8_t index = pixels[(by * 8 + 4) * 320 + bx * 8 + 4];
                 for (int k = 0; k < 3; ++k)
-                    ASSERT_EQ(shown.rgb[3 * (sy * shown.width + sx) + k], platform::widen(palette[3 * index + k]))
+                    ASSERT_EQ(shown.rgb[3 * (sy * shown.width + sx) + k], safety::widen(palette[3 * index + k]))
                         << "block " << bx << "," << by;
             }
         machine.graphicsMode(false);
@@ -115,12 +115,12 @@ TEST(LiveWindow, GentleShowsTheGentleViewsPictureWhicheverWayItPresents)
         palette[3] = palette[4] = palette[5] = 63;  // entry 1 white
         platform::LiveMachine machine({false, 640, 480, true});
         machine.graphicsMode(true);
-        platform::GentleView expected;
+        safety::GentleView expected;
         int held = 0;
         for (int r = 0; r < 40; ++r) {
             std::fill(pixels.begin(), pixels.end(), r * 20 / 70 % 2 == 0 ? 1 : 0);
             std::vector<uint8_t> rgb(320 * 200 * 3);
-            platform::expandRgb(pixels.data(), palette.data(), pixels.size(), rgb.data());
+            safety::expandRgb(pixels.data(), palette.data(), pixels.size(), rgb.data());
             held += expected.limit(rgb.data());
             machine.present(pixels.data(), palette.data());
             const auto paths = machine.saveScreenshot();

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 extern char** environ;
 

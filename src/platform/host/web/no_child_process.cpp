@@ -1,5 +1,5 @@
 // The browser build starts no other program: velk-render for node has no --video.
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace platform {
 
