@@ -14,7 +14,7 @@ namespace {
 bool isFile(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return std::filesystem::is_regular_file(platform::filePath(path), error);
 }
 
 std::string lookUp(const char* name, const std::string& installedDirectory)
@@ -47,4 +47,18 @@ std::string installedDataDirectory()
     if (slash == std::string::npos)
         return {};
     return program.substr(0, slash + 1) + VELK_DATA_FROM_PROGRAM;
+}
+
+std::string songNotFoundNote(const ShowSetup& setup, const std::string& chosenDirectory,
+                             const std::string& installedDirectory)
+{
+    if (isFile(setup.song))
+        return {};
+    if (!chosenDirectory.empty())
+        return "velk: " + setup.song + ": no such file (--data " + chosenDirectory + ")\n";
+    const std::string hint = "; name its directory with --data DIR, or start velk there\n";
+    if (installedDirectory.empty())
+        return "velk: velk.s3m is not in the working directory" + hint;
+    const std::string installed = platform::pathText(platform::filePath(installedDirectory).lexically_normal());
+    return "velk: velk.s3m is neither in the working directory nor in " + installed + hint;
 }

@@ -13,3 +13,8 @@ void findShowFiles(ShowSetup& setup, const std::string& chosenDirectory, const s
 // The installed data beside the running program (bin/../share/velk); empty when the program
 // cannot tell where it is.
 std::string installedDataDirectory();
+
+// The kit's report of a missing song names no file: a line saying which and where it was looked
+// for, and how to point at it; empty when the song is there.
+std::string songNotFoundNote(const ShowSetup& setup, const std::string& chosenDirectory,
+                             const std::string& installedDirectory);

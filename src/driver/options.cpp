@@ -13,13 +13,13 @@
 
 namespace {
 
-// Whole decimal numbers from 1 to limit, nothing else in the text.
-bool parseCount(const char* text, long limit, int& value, const char* stop = "")
+// Whole decimal numbers from least to limit, nothing else in the text.
+bool parseCount(const char* text, long limit, int& value, const char* stop = "", long least = 1)
 {
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(text, &end, 10);
-    if (errno != 0 || !std::isdigit(static_cast<unsigned char>(text[0])) || number < 1 || number > limit ||
+    if (errno != 0 || !std::isdigit(static_cast<unsigned char>(text[0])) || number < least || number > limit ||
         std::strchr(stop, *end) == nullptr)
         return false;
     value = static_cast<int>(number);
@@ -48,11 +48,27 @@ const char* const showUsage =
     "  --window WxH     start with a window of W by H pixels\n"
     "  --gentle         show the picture gently: where a part of it would flash more than\n"
     "                   three times a second, it eases toward the new picture instead\n"
+    "  --volume N       play the song at N percent (0..100, default 100)\n"
+    "  --no-sound       play without sound (no set-up)\n"
+    "  --audio-device NAME\n"
+    "                   play through the output NAME, as --list-audio-devices lists it,\n"
+    "                   or a driver's name for its default output (no set-up)\n"
+    "  --list-audio-devices\n"
+    "                   list the outputs' names and exit\n"
     "  --help           show this text and exit\n"
     "  --version        show the version and exit\n"
     "\n"
+    "Scenes (--scene N):\n"
+    "   1  smoke columns, then the wobbling reveal    7  balls over a tunnel animation\n"
+    "   2  circling zoom window                       8  grid\n"
+    "   3  ring interference                          9  greetings\n"
+    "   4  bouncing lens                             10  smoothed 3D animation\n"
+    "   5  polar fire                                11  closing dissolve\n"
+    "   6  textured tunnel\n"
+    "\n"
     "Keys: Esc ends the show, Pause or P holds it until pressed again, Alt+Enter toggles\n"
-    "fullscreen, F12 saves a screenshot into the working directory.\n"
+    "fullscreen, F12 saves a screenshot into the working directory, - and + turn the\n"
+    "sound down and up.\n"
     "\n"
     "Photosensitivity warning: the show flashes brightly, more than three times a second,\n"
     "at the end of the polar fire (scene 5, about 83 to 85 s into the show) and in the\n"
@@ -99,9 +115,30 @@ ShowOptions parseShowOptions(int argc, const char* const* argv)
         } else if (arg == "--window") {
             if (needs("a size WxH") && !parseWindowSize(value, options.windowWidth, options.windowHeight))
                 options.error = "--window needs a size WxH, each side 1 to 16384, for example 1280x960";
+        } else if (arg == "--volume") {
+            if (needs("a volume") && !parseCount(value, 100, options.volume, "", 0))
+                options.error = "--volume needs a whole number from 0 to 100";
+        } else if (arg == "--no-sound") {
+            options.noSound = true;
+        } else if (arg == "--audio-device") {
+            if (needs("an output's name") && (options.audioDevice = value).empty())
+                options.error = "--audio-device needs an output's name (velk --list-audio-devices)";
+        } else if (arg == "--list-audio-devices") {
+            options.listAudioDevices = true;
         } else {
-            ++options.otherArguments;
+            if (options.otherArguments++ == 0)
+                options.firstOther = arg;
         }
     }
     return options;
+}
+
+std::string otherArgumentNote(const ShowOptions& options, bool outputChosen)
+{
+    if (options.otherArguments == 0)
+        return {};
+    const std::string named = "velk: \"" + options.firstOther + "\" is not one of the options; ";
+    if (outputChosen)
+        return named + "the sound output is chosen, so no set-up opens\n";
+    return named + "as the show always did, any other argument opens the sound set-up\n";
 }

@@ -13,11 +13,20 @@ struct ShowOptions {
     bool gentle = false;        // --gentle
     int windowWidth = 0;        // --window WxH; 0: the window's own choice
     int windowHeight = 0;
+    int volume = 100;           // --volume N, 0..100 percent of the song's own loudness
+    bool noSound = false;       // --no-sound: the silent output, no set-up
+    std::string audioDevice;    // --audio-device NAME: that output, no set-up
+    bool listAudioDevices = false;  // --list-audio-devices
     int otherArguments = 0;     // arguments that are none of the options
+    std::string firstOther;     // the first of them
     std::string error;          // a recognised option with a missing or bad value
 };
 
 ShowOptions parseShowOptions(int argc, const char* const* argv);
+
+// The line velk writes for arguments that are none of the options, before the set-up they open
+// (outputChosen: --no-sound or --audio-device took its place); empty without any.
+std::string otherArgumentNote(const ShowOptions& options, bool outputChosen);
 
 // A scene number 1..11 from text; false for anything else.
 bool parseSceneNumber(const char* text, int& scene);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include "platform/host/host.h"
 
 namespace files {
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 WholeFile::WholeFile(const std::string& path) : path_(path)
 {
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
+    const fs::file_status status = fs::symlink_status(platform::filePath(path), error);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         file_ = std::fopen(path.c_str(), "wb");
         return;
@@ -34,11 +35,11 @@ bool WholeFile::commit(bool written)
         return closed && written;
     std::error_code error;
     if (closed && written) {
-        fs::rename(part_, path_, error);  // over what was there, on every system
+        fs::rename(platform::filePath(part_), platform::filePath(path_), error);  // over what was there, on every system
         if (!error)
             return true;
     }
-    fs::remove(part_, error);
+    fs::remove(platform::filePath(part_), error);
     return false;
 }
 

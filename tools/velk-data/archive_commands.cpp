@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/host/host.h"
 #include "archive_writer.h"
 #include "commands.h"
 #include "data/archive_directory.h"
@@ -84,7 +85,7 @@ int extractArchive(const Arguments& arguments)
     if (!readDirectory(paths[0], directory, fileSize))
         return 1;
     std::error_code error;
-    fs::create_directories(paths[1], error);
+    fs::create_directories(platform::filePath(paths[1]), error);
     if (error)
         return report(paths[1] + ": " + error.message());
     const std::vector<uint8_t> archive = readBytes(paths[0]);
@@ -98,9 +99,9 @@ int extractArchive(const Arguments& arguments)
         const ArchiveExtent extent = archiveEntryExtent(directory, i, static_cast<int64_t>(archive.size()));
         if (extent.length != directory.entrySizes[i])
             status = report(name + ": damaged entry, " + std::to_string(extent.length) + " bytes extracted");
-        const fs::path target = fs::path(paths[1]) / name;
-        if (!files::writeWholeFile(target.string(), archive.data() + extent.base, static_cast<size_t>(extent.length))) {
-            status = report(target.string() + ": cannot write");
+        const fs::path target = platform::filePath(paths[1]) / platform::filePath(name);
+        if (!files::writeWholeFile(platform::pathText(target), archive.data() + extent.base, static_cast<size_t>(extent.length))) {
+            status = report(platform::pathText(target) + ": cannot write");
             continue;
         }
         if (png && !exportPng(target))
@@ -115,7 +116,7 @@ int packArchiveFolder(const Arguments& arguments)
         return usageError("pack takes a folder and an archive");
     std::vector<fs::path> files;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(arguments[0], error))
+    for (const fs::directory_entry& entry : fs::directory_iterator(platform::filePath(arguments[0]), error))
         if (entry.is_regular_file())
             files.push_back(entry.path());
     if (error)
@@ -123,7 +124,7 @@ int packArchiveFolder(const Arguments& arguments)
     std::sort(files.begin(), files.end());
     std::vector<ArchiveEntry> entries;
     for (const fs::path& file : files)
-        entries.push_back({file.filename().string(), readBytes(file)});
+        entries.push_back({platform::pathText(file.filename()), readBytes(file)});
     try {
         const std::vector<uint8_t> archive = packArchive(entries);
         if (!files::writeWholeFile(arguments[1], archive.data(), archive.size()))

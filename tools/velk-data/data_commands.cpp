@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/host/host.h"
 #include "archive_writer.h"
 #include "art/catalogue.h"
 #include "art/preview.h"
@@ -20,7 +21,7 @@ namespace {
 // that looks up to date.
 bool writeWhole(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
-    return files::writeWholeFile(path.string(), bytes.data(), bytes.size()) || failed(path.string() + ": cannot write");
+    return files::writeWholeFile(platform::pathText(path), bytes.data(), bytes.size()) || failed(platform::pathText(path) + ": cannot write");
 }
 
 }  // namespace
@@ -29,22 +30,22 @@ int buildData(const Arguments& arguments)
 {
     if (arguments.size() != 1)
         return usageError("build takes one folder");
-    const fs::path folder = arguments[0];
+    const fs::path folder = platform::filePath(arguments[0]);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        return report(folder.string() + ": cannot create: " + error.message());
+        return report(platform::pathText(folder) + ": cannot create: " + error.message());
     try {
         // The song is made while the pictures are; a line per step, as that takes seconds on a
         // small machine.
-        note("making the pictures, the animations and the song in " + folder.string());
+        note("making the pictures, the animations and the song in " + platform::pathText(folder));
         std::future<std::vector<uint8_t>> song = std::async(std::launch::async, composeSong);
         const bool archiveWritten = writeWhole(folder / "velk.dat", packArchive(art::showEntries()));
         if (archiveWritten)
-            note("wrote " + (folder / "velk.dat").string());
+            note("wrote " + platform::pathText(folder / "velk.dat"));
         const bool songWritten = writeWhole(folder / "velk.s3m", song.get());
         if (songWritten)
-            note("wrote " + (folder / "velk.s3m").string());
+            note("wrote " + platform::pathText(folder / "velk.s3m"));
         return archiveWritten && songWritten ? 0 : 1;
     } catch (const std::exception& e) {
         // A writer refusing what a generator made, or no thread to run on.

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "data/pcx.h"
 #include "files/png_writer.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -61,16 +62,16 @@ bool exportPng(const std::filesystem::path& file)
     std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
     const int flcMagic = word(header + 4);
     if (flcMagic == 0xAF12 || flcMagic == 0xAF11)
-        return exportFlc(file.string());
+        return exportFlc(platform::pathText(file));
     if (header[0] != 10 || header[2] != 1)
         return true;
     if (header[3] == 8 && header[65] == 1)
-        return exportPcx(file.string(), header);
+        return exportPcx(platform::pathText(file), header);
     // Other PCX kinds (1 or 4 bits per pixel, 16 colours in planes, 24 bits in three planes) the
     // show's reader takes for 256-colour bytes all the same; they get no PNG, but a word. The
     // entry itself was extracted: that is no failure.
     std::fprintf(stderr, "velk-data: %s: no PNG: a PCX of %d bit%s per pixel in %d plane%s; only 256-colour pictures "
-                 "(8 bits, 1 plane) are converted\n", file.string().c_str(), header[3], header[3] == 1 ? "" : "s",
+                 "(8 bits, 1 plane) are converted\n", platform::pathText(file).c_str(), header[3], header[3] == 1 ? "" : "s",
                  header[65], header[65] == 1 ? "" : "s");
     return true;
 }

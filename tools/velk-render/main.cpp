@@ -423,16 +423,16 @@ int main(int argc, char** argv)
     }
     if (!s.pngDir.empty()) {
         std::error_code error;
-        std::filesystem::create_directory(s.pngDir, error);
-        const std::filesystem::path full = std::filesystem::canonical(s.pngDir, error);
+        std::filesystem::create_directory(platform::filePath(s.pngDir), error);
+        const std::filesystem::path full = std::filesystem::canonical(platform::filePath(s.pngDir), error);
         if (error || !std::filesystem::is_directory(full, error))
             die("cannot use " + s.pngDir + " for frames");
-        s.pngDir = full.string();
+        s.pngDir = platform::pathText(full);
     }
     // Output files are named from where velk-render was started, not from the data directory.
     for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath, &s.flashReportPath, &s.flashPlotPath})
         if (!path->empty())
-            *path = std::filesystem::absolute(*path).string();
+            *path = platform::pathText(std::filesystem::absolute(platform::filePath(*path)));
     std::unique_ptr<files::WavWriter> wav;
     if (!s.wavPath.empty()) {
         wav = std::make_unique<files::WavWriter>(s.wavPath, s.machine.sound.rate);
@@ -463,7 +463,7 @@ int main(int argc, char** argv)
     };
     if (!s.dataDir.empty()) {
         std::error_code error;
-        std::filesystem::current_path(s.dataDir, error);
+        std::filesystem::current_path(platform::filePath(s.dataDir), error);
         if (error)
             die("cannot enter " + s.dataDir + ": " + error.message());
     }

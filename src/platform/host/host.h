@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,19 @@ namespace platform {
 // lookup starts from it.
 std::string programPath();
 
+// Every path the programs hold is UTF-8 text. filePath makes the system's path of it (wide
+// characters on Windows, where a narrow path would be read in another code page); pathText is
+// the way back.
+std::filesystem::path filePath(const std::string& text);
+std::string pathText(const std::filesystem::path& path);
+
 // Whether the stream goes to a terminal (a console on Windows).
 bool isTerminal(std::FILE* stream);
 
 // Called before the end screen is written: true when the stream is a terminal that shows UTF-8,
 // to which the logo's code page 437 bytes must be translated. A Windows console is switched to
-// code page 437 instead, so that it shows those bytes as they are.
+// code page 437 instead, so that it shows those bytes as they are; a console of velk's own is
+// cleared first of what the set-up left on it.
 bool terminalWantsUtf8(std::FILE* stream);
 
 // Makes the stream write bytes as they are: no line-end translation (Windows' text mode), so that
@@ -28,8 +36,12 @@ void binaryOutput(std::FILE* stream);
 
 // Called as velk ends: when its console is its own (Windows opened one for a double-click, and
 // closes it with the program), waits for a key so that the end screen can be read. Elsewhere
-// nothing.
+// nothing. Holds once, however often called.
 void holdOwnConsole();
+// Called first thing: every way out through exit() or a return from main (a bad option, the
+// sound kit's error) then holds a console of velk's own as holdOwnConsole does, so that its
+// last lines can be read.
+void holdOwnConsoleAtExit();
 
 // A descriptor of the null device open for writing, not inherited by programs started; -1 when
 // it cannot be opened.

@@ -27,6 +27,17 @@ std::vector<AudioOutput> listAudioOutputs()
     return outputs;
 }
 
+const AudioOutput* findAudioOutput(const std::vector<AudioOutput>& outputs, const std::string& name)
+{
+    for (const AudioOutput& output : outputs)
+        if (output.label == name || (output.device.empty() && !output.driver.empty() && output.driver == name))
+            return &output;
+    for (const AudioOutput& output : outputs)
+        if (!output.device.empty() && output.device == name)
+            return &output;
+    return nullptr;
+}
+
 QuietStandardError::QuietStandardError() : saved_(dup(STDERR_FILENO))
 {
     std::fflush(stderr);

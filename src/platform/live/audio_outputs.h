@@ -28,6 +28,10 @@ struct SoundSettings {
 // is not running; it leaves it stopped.
 std::vector<AudioOutput> listAudioOutputs();
 
+// The output a user names: by its label as listed ("pulse: default output"), its driver alone
+// (that driver's default) or its device's name; null when none is called so.
+const AudioOutput* findAudioOutput(const std::vector<AudioOutput>& outputs, const std::string& name);
+
 // Keeps SDL's and its drivers' complaints (ALSA writes to standard error when a device is
 // missing) out of the show's output while a device is tried.
 class QuietStandardError {

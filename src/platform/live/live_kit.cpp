@@ -47,6 +47,14 @@ void LiveSoundKit::setDefaults()
 int LiveSoundKit::detect(int& output)
 {
     output = noSoundOutput;
+    if (chosen_) {
+        if (!chosen_->driver.empty()) {
+            outputs_.push_back(*chosen_);
+            output = 1;
+        }
+        settings_.output = output;
+        return kitOk;
+    }
     std::string problem;
     {
         QuietStandardError quiet;
@@ -73,6 +81,8 @@ int LiveSoundKit::detect(int& output)
 
 bool LiveSoundKit::setupDialogue()
 {
+    if (chosen_)
+        return true;  // the command line answered it
     const AudioOutput detected = outputs_[settings_.output];
     outputs_ = listAudioOutputs();
     settings_.output = noSoundOutput;
@@ -83,6 +93,13 @@ bool LiveSoundKit::setupDialogue()
     rate_ = settings_.rate;
     interpolation_ = settings_.interpolation;
     return confirmed;
+}
+
+int LiveSoundKit::setVolume(int percent)
+{
+    volume_ = std::clamp(percent, 0, 100);
+    player_.setVolume(volume_);
+    return volume_;
 }
 
 int LiveSoundKit::measureRefresh(bool& synchronised)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,13 @@ public:
     // Holds the clock and the sound (true) or lets them go on from where they stood (false).
     // Called from the machine's thread, at any time from set-up to close.
     void pause(bool on);
+
+    // An output chosen on the command line (--no-sound, --audio-device), before setDefaults:
+    // detection and the set-up take it as it is.
+    void choose(const AudioOutput& output) { chosen_ = output; }
+    // The song's loudness in percent (0..100, clamped), from now on; the new value.
+    int setVolume(int percent);
+    int volume() const { return volume_; }
 
     // Whether close() left a stuck output open, with its thread and whatever stdio stream its
     // driver writes through (SDL's disk output): a stream exit() would flush, and wait on, for
@@ -72,6 +80,8 @@ private:
     std::function<void()> afterTick_;
     std::vector<AudioOutput> outputs_;
     SoundSettings settings_;
+    std::optional<AudioOutput> chosen_;
+    int volume_ = 100;
     bool synchronised_ = true;
     // The refresh period the measurement checks and the timer holds.
     static constexpr std::chrono::microseconds period_{1'000'000 / 70};

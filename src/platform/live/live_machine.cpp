@@ -39,6 +39,8 @@ int extendedCode(SDL_Keycode key)
     return -1;
 }
 
+constexpr int volumeStep = 10;  // percent a press of - or +
+
 bool fileExists(const std::string& path)
 {
     std::error_code error;
@@ -167,6 +169,10 @@ void LiveMachine::handleKey(int key, uint16_t modifiers, bool repeat)
     } else if (key == SDLK_PAUSE || key == SDLK_p) {
         if (!repeat)
             setPaused(!paused_);
+    } else if (key == SDLK_MINUS || key == SDLK_KP_MINUS || key == SDLK_PLUS || key == SDLK_EQUALS ||
+               key == SDLK_KP_PLUS) {
+        const bool louder = key != SDLK_MINUS && key != SDLK_KP_MINUS;
+        kit_.setVolume(kit_.volume() + (louder ? volumeStep : -volumeStep));
     } else if (key == SDLK_ESCAPE) {
         setPaused(false);
         keys_.push_back(27);

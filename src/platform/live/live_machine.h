@@ -36,6 +36,7 @@ public:
     uint8_t readKey() override;
     void waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen) override;
     SoundKit& soundKit() override { return kit_; }
+    LiveSoundKit& liveSoundKit() { return kit_; }
 
     // Writes velk-shot-NNN.png (the 320x200 picture) and velk-shot-NNN-4x3.png (the picture as the
     // window shows it) into the current directory; returns their names, or none on failure.

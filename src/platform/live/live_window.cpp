@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/live/audio_outputs.h"
 #include "platform/live/cpu_rasterizer.h"
 #include "platform/live/live_machine.h"
 #include "platform/live/renderer_presenter.h"
@@ -23,6 +24,12 @@ constexpr const char* presentVariable = "VELK_PRESENT";
 {
     std::fprintf(stderr, "velk: cannot open %s: %s\n", what, SDL_GetError());
     std::exit(1);
+}
+
+// SDL's drivers that draw into memory only.
+bool showsNothing(const char* driver)
+{
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 // The largest whole multiple of 320x240 that fits the desktop, leaving room for a title bar.
@@ -101,6 +108,30 @@ std::unique_ptr<Presenter> choosePresenter(SDL_Window* window)
 }
 
 }  // namespace
+
+void requireDisplay()
+{
+    if (std::getenv("SDL_VIDEODRIVER"))
+        return;
+    bool none = true;
+    {
+        QuietStandardError quiet;  // the drivers tried on the way say so in lines of their own
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        none = !started || showsNothing(SDL_GetCurrentVideoDriver());
+        if (started)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!none)
+        return;
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        std::fprintf(stderr, "velk: cannot open the display %s (no X server answers there); velk-render plays the "
+                     "show without one\n", display);
+    else
+        std::fputs("velk: cannot open the display (DISPLAY is not set and no Wayland or other display is "
+                   "there); velk-render plays the show without one\n", stderr);
+    std::exit(1);
+}
 
 LiveWindow::LiveWindow(const LiveWindowOptions& options)
 {

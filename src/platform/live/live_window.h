@@ -19,6 +19,11 @@ namespace platform {
 
 struct LiveWindowOptions;
 
+// Ends the process (status 1, one line naming the cause) when there is no display to open a
+// window on: SDL would otherwise fall back to a driver that shows nothing. An SDL_VIDEODRIVER
+// chosen by the user is taken as it is.
+void requireDisplay();
+
 class LiveWindow {
 public:
     // Starts SDL's video; ends the process with a message when no window can be had.

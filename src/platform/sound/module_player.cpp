@@ -10,6 +10,7 @@
 #include <xmp.h>
 
 #include "platform/kit_codes.h"
+#include "platform/host/host.h"
 
 namespace platform {
 
@@ -52,7 +53,7 @@ int readModuleFile(const char* path, std::vector<unsigned char>& data)
     // A directory opens on Linux and then cannot be read; Windows refuses to open one. Both are
     // the same case: a file that cannot be read.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(filePath(path), error))
         return kitUnableToRead;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
     if (!file)
@@ -109,6 +110,7 @@ int ModulePlayer::play(int rate, Interpolation interpolation, SoundKit::Status s
                      : interpolation == Interpolation::linear ? XMP_INTERP_LINEAR
                                                               : XMP_INTERP_SPLINE;
     xmp_set_player(context_, XMP_PLAYER_INTERP, mode);
+    xmp_set_player(context_, XMP_PLAYER_VOLUME, volume_);
     if (start.position > 0 || start.row > 0) {
         // libxmp passes over skip markers; the row start below names the position it lands on.
         const int position = xmp_set_position(context_, static_cast<int>(start.position));
@@ -124,6 +126,14 @@ int ModulePlayer::play(int rate, Interpolation interpolation, SoundKit::Status s
     heard_ = start;
     addRowStart(mixed_, start);
     return kitOk;
+}
+
+void ModulePlayer::setVolume(int percent)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    volume_ = percent;
+    if (playing_)
+        xmp_set_player(context_, XMP_PLAYER_VOLUME, volume_);
 }
 
 int ModulePlayer::pace(int& speed, int& tempo)

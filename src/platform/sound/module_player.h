@@ -26,6 +26,8 @@ public:
     int play(int rate, Interpolation interpolation, SoundKit::Status start = {0, 0});
     // The loaded song's speed and tempo at its start; a kit result code.
     int pace(int& speed, int& tempo);
+    // The song's loudness in percent, 0..100, from the next tick mixed on (kept across plays).
+    void setVolume(int percent);
     // Silence from the next sample mixed on.
     void stop();
     void release();
@@ -53,6 +55,7 @@ private:
     char* context_;  // libxmp's xmp_context
     bool loaded_ = false;
     bool playing_ = false;
+    int volume_ = 100;
     uint64_t mixed_ = 0;
     // The rest of the tick libxmp rendered last, still to be handed out.
     const int16_t* pending_ = nullptr;

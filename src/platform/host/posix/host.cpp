@@ -18,6 +18,10 @@ std::string programPath()
     return std::string(path, static_cast<size_t>(length));
 }
 
+std::filesystem::path filePath(const std::string& text) { return text; }
+
+std::string pathText(const std::filesystem::path& path) { return path.string(); }
+
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 bool terminalWantsUtf8(std::FILE* stream)
@@ -31,6 +35,8 @@ bool terminalWantsUtf8(std::FILE* stream)
 void binaryOutput(std::FILE*) {}
 
 void holdOwnConsole() {}
+
+void holdOwnConsoleAtExit() {}
 
 int openNullDevice() { return open("/dev/null", O_WRONLY | O_CLOEXEC); }
 

@@ -1,5 +1,6 @@
 #include "platform/host/host.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -33,6 +34,27 @@ HANDLE consoleOf(std::FILE* stream)
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode;
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+// A console that only velk uses: Windows opened it for a double-click and closes it with velk,
+// where a command line's console is shared and stays.
+HANDLE ownConsole()
+{
+    DWORD processes[2];
+    const HANDLE console = consoleOf(stdout) ? consoleOf(stdout) : consoleOf(stderr);
+    return console && GetConsoleProcessList(processes, 2) == 1 ? console : nullptr;
+}
+
+void clearConsole(HANDLE console)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console, &info))
+        return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD written;
+    FillConsoleOutputCharacterW(console, L' ', cells, {0, 0}, &written);
+    FillConsoleOutputAttribute(console, info.wAttributes, cells, {0, 0}, &written);
+    SetConsoleCursorPosition(console, {0, 0});
 }
 
 // One word of a command line as the C runtime's argument parser reads it back: in quotes, a
@@ -123,12 +145,21 @@ std::string programPath()
     }
 }
 
+std::filesystem::path filePath(const std::string& text) { return wide(text); }
+
+std::string pathText(const std::filesystem::path& path) { return narrow(path.wstring()); }
+
 bool isTerminal(std::FILE* stream) { return consoleOf(stream) != nullptr; }
 
 bool terminalWantsUtf8(std::FILE* stream)
 {
-    if (consoleOf(stream))
-        SetConsoleOutputCP(437);
+    if (!consoleOf(stream))
+        return false;
+    if (const HANDLE console = ownConsole()) {
+        std::fflush(stream);
+        clearConsole(console);
+    }
+    SetConsoleOutputCP(437);
     return false;
 }
 
@@ -136,9 +167,11 @@ void binaryOutput(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 void holdOwnConsole()
 {
-    DWORD processes[2];
-    if (!consoleOf(stdout) || GetConsoleProcessList(processes, 2) != 1)
-        return;  // no console, or one that a command line shares and keeps
+    static bool held = false;
+    if (held || !ownConsole())
+        return;
+    held = true;
+    std::fflush(stderr);
     std::fputs("Press a key to close this window.", stdout);
     std::fflush(stdout);
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -149,6 +182,8 @@ void holdOwnConsole()
         if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
             return;
 }
+
+void holdOwnConsoleAtExit() { std::atexit(holdOwnConsole); }
 
 int openNullDevice() { return _open("NUL", _O_WRONLY | _O_NOINHERIT); }
 
