@@ -112,13 +112,14 @@ void musicStart(const char* songPath, platform::SoundKit::Status start)
     bool synchronised = true;
     check(kit().measureRefresh(synchronised));
     if (!synchronised) {
-        std::fputs("Warning! Unable to synchronize to display refresh!\n"
-                   "This can lead to problems in music output and flickering.\n"
-                   "This usually happens only when running under Windows 95 - please consider\n"
-                   "running DOS programs in DOS instead.\n"
-                   "Press Esc to quit or any other key to continue\n",
-                   stdout);
+        const char* const warning = "Warning! Unable to synchronize to display refresh!\n"
+                                    "This can lead to problems in music output and flickering.\n"
+                                    "This usually happens only when running under Windows 95 - please consider\n"
+                                    "running DOS programs in DOS instead.\n"
+                                    "Press Esc to quit or any other key to continue\n";
+        std::fputs(warning, stdout);
         std::fflush(stdout);
+        platform::machine().showText(warning);
         if (platform::machine().readKey() == 27)
             std::exit(255);
     }

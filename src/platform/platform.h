@@ -63,6 +63,9 @@ public:
     // clock's tick has moved it on.
     virtual void waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen) = 0;
     virtual SoundKit& soundKit() = 0;
+    // The show has written text to the screen (the refresh warning) and waits for a key: a back
+    // end whose picture hides the terminal shows it there too, until the next picture.
+    virtual void showText(const char*) {}
 };
 
 // The back end in use; the show calls machine() everywhere, main() and tests call useMachine once.

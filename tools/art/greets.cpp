@@ -2,7 +2,7 @@
 // The scene draws the ink in its own colours, so only ink (non-zero) against 0 matters here.
 #include <string_view>
 
-#include "art/font.h"
+#include "common/font.h"
 #include "art/generators.h"
 
 namespace art {
@@ -23,10 +23,10 @@ Picture greetingsPicture()
     Picture picture(slotWidth, 164);
     for (int g = 0; g < 15; ++g) {
         // Bold: every font pixel two wide, so the letters survive the busy background.
-        const int width = textWidth(greetings[g]) + int(greetings[g].size());
+        const int width = font::textWidth(greetings[g]) + int(greetings[g].size());
         const int left = (slotWidth - width) / 2;
-        forEachTextPixel(greetings[g], 0, slotPitch * g + 1, 1, [&](int x, int y) {
-            const int column = left + x + x / (glyphWidth + 1);
+        font::forEachTextPixel(greetings[g], 0, slotPitch * g + 1, 1, [&](int x, int y) {
+            const int column = left + x + x / (font::glyphWidth + 1);
             picture.at(column, y) = 255;
             picture.at(column + 1, y) = 255;
         });

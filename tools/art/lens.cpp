@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "art/detmath.h"
-#include "art/font.h"
+#include "common/font.h"
 #include "art/generators.h"
 
 namespace art {
@@ -102,16 +102,16 @@ Picture lensPicture()
                     rampIndex(chipFirst, chipCount, edge ? 0.35 : 0.08 + 0.06 * fractalNoise(x / 3.0, y / 3.0, 9, 2));
             }
         pad(c.left + 5, c.top + 5, 2);
-        const int left = c.left + (c.width - textWidth(c.label)) / 2;
-        const int top = c.top + (c.height - glyphHeight) / 2;
-        forEachTextPixel(c.label, left, top, 1, [&](int x, int y) { p.at(x, y) = rampIndex(inkFirst, inkCount, 0.9); });
+        const int left = c.left + (c.width - font::textWidth(c.label)) / 2;
+        const int top = c.top + (c.height - font::glyphHeight) / 2;
+        font::forEachTextPixel(c.label, left, top, 1, [&](int x, int y) { p.at(x, y) = rampIndex(inkFirst, inkCount, 0.9); });
     }
     // Silkscreen: part numbers and a line of text along the bottom edge.
     for (int n = 0; n < 24; ++n) {
         const std::string_view names[] = {"R1", "C4", "R7", "C12", "D2", "Q3", "L1", "R22"};
         const int x = 4 + random.below(300), y = 4 + random.below(186);
         if (p.at(x, y) < copperFirst)
-            forEachTextPixel(names[n % 8], x, y, 1, [&](int tx, int ty) {
+            font::forEachTextPixel(names[n % 8], x, y, 1, [&](int tx, int ty) {
                 if (tx < p.width && ty < p.height && p.at(tx, ty) < copperFirst)
                     p.at(tx, ty) = rampIndex(inkFirst, inkCount, 0.6);
             });

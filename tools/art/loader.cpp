@@ -2,7 +2,7 @@
 // that the loading screen copies from screen offset 30,480 on.
 #include <string_view>
 
-#include "art/font.h"
+#include "common/font.h"
 #include "art/generators.h"
 
 namespace art {
@@ -48,12 +48,12 @@ Picture loaderPicture()
     const std::string_view title = "VELK";
     const int titleLeft = 100;
     const int titleTop = 98;
-    forEachTextPixel(title, titleLeft + 1, titleTop + 1, 2, [&](int x, int row) { put(x, row, black); });
-    forEachTextPixel(title, titleLeft, titleTop, 2,
+    font::forEachTextPixel(title, titleLeft + 1, titleTop + 1, 2, [&](int x, int row) { put(x, row, black); });
+    font::forEachTextPixel(title, titleLeft, titleTop, 2,
                      [&](int x, int row) { put(x, row, uint8_t(greyFirst + 15 - (row - titleTop) / 3)); });
     const std::string_view label = "LOADING";
-    const int labelLeft = 232 - textWidth(label) / 2;
-    forEachTextPixel(label, labelLeft, 105, 1, [&](int x, int row) { put(x, row, uint8_t(greyFirst + 12)); });
+    const int labelLeft = 232 - font::textWidth(label) / 2;
+    font::forEachTextPixel(label, labelLeft, 105, 1, [&](int x, int row) { put(x, row, uint8_t(greyFirst + 12)); });
 
     Picture run(screenWidth, runLength / screenWidth);
     const int stripStart = firstRow * screenWidth;

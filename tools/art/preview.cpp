@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "art/catalogue.h"
-#include "art/font.h"
+#include "common/font.h"
 #include "files/png_writer.h"
 #include "scenes/rings.h"
 #include "scenes/smoke.h"
@@ -169,7 +169,7 @@ bool writeSheet(const std::string& path, const std::vector<Panel>& panels)
     std::vector<uint8_t> sheet(size_t(sheetWidth) * height * 3, 40);
     for (size_t i = 0; i < panels.size(); ++i) {
         const Panel& p = panels[i];
-        forEachTextPixel(p.title, places[i].x, places[i].y + 1, 1, [&](int tx, int ty) {
+        font::forEachTextPixel(p.title, places[i].x, places[i].y + 1, 1, [&](int tx, int ty) {
             if (tx < sheetWidth)
                 std::fill_n(sheet.begin() + (size_t(ty) * sheetWidth + tx) * 3, 3, 230);
         });

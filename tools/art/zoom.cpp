@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "art/detmath.h"
-#include "art/font.h"
+#include "common/font.h"
 #include "art/generators.h"
 
 namespace art {
@@ -151,10 +151,10 @@ Picture zoomBackground()
         lamp(290, 40 + 24 * i, i != 3);
     }
     auto label = [&](std::string_view text, int x, int y) {
-        forEachTextPixel(text, x + 1, y + 1, 1, [&](int tx, int ty) { picture.at(tx, ty) = metal(0.05); });
-        forEachTextPixel(text, x, y, 1, [&](int tx, int ty) { picture.at(tx, ty) = metal(0.95); });
+        font::forEachTextPixel(text, x + 1, y + 1, 1, [&](int tx, int ty) { picture.at(tx, ty) = metal(0.05); });
+        font::forEachTextPixel(text, x, y, 1, [&](int tx, int ty) { picture.at(tx, ty) = metal(0.95); });
     };
-    label("DEEP FIELD", left + (right - left + 1 - textWidth("DEEP FIELD")) / 2, 52);
+    label("DEEP FIELD", left + (right - left + 1 - font::textWidth("DEEP FIELD")) / 2, 52);
     label("ZOOM", 44, 37);
     label("SCAN", 252, 37);
     picture.palette = zoomPalette();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "art/font.h"
+#include "common/font.h"
 #include "files/png_writer.h"
 
 namespace flash {
@@ -89,7 +89,7 @@ bool writePlot(const std::string& path, const Analysis& analysis)
         p[2] = colour & 255;
     };
     auto text = [&](const std::string& words, int x, int y, uint32_t colour) {
-        art::forEachTextPixel(words, x, y, 1, [&](int px, int py) { put(px, py, colour); });
+        font::forEachTextPixel(words, x, y, 1, [&](int px, int py) { put(px, py, colour); });
     };
     const int span = width - left - 10;
     auto xOf = [&](size_t i) { return left + static_cast<int>(i * span / refreshes.size()); };

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "art/font.h"
+#include "common/font.h"
 #include "driver/scene_table.h"
 #include "safety/colour.h"
 #include "files/png_writer.h"
@@ -77,7 +77,7 @@ bool ContactSheet::write(const std::string& path)
             for (int x = 0; x < 320; ++x) {
                 put(left + x, top + y, &cell.rgb[3 * (320 * y + x)]);
             }
-        art::forEachTextPixel(label(cell.refresh, cell.scene), left, top + 200 + 2, 1,
+        font::forEachTextPixel(label(cell.refresh, cell.scene), left, top + 200 + 2, 1,
                               [&](int x, int y) { put(x, y, ink); });
     }
     return files::writeRgbPng(path, width, height, rgb.data());

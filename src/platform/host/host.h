@@ -23,6 +23,9 @@ std::string pathText(const std::filesystem::path& path);
 
 // Whether the stream goes to a terminal (a console on Windows).
 bool isTerminal(std::FILE* stream);
+// Whether someone started the program from a terminal that stays in sight: standard input and
+// error are one (on Windows a console shared with the command line, not one of velk's own).
+bool startedFromTerminal();
 
 // Called before the end screen is written: true when the stream is a terminal that shows UTF-8,
 // to which the logo's code page 437 bytes must be translated. A Windows console is switched to

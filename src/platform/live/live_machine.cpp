@@ -40,6 +40,23 @@ int extendedCode(SDL_Keycode key)
 }
 
 constexpr int volumeStep = 10;  // percent a press of - or +
+constexpr int warningSeconds = 15;
+
+bool warningWanted()
+{
+    const char* forced = std::getenv("VELK_WARNING");
+    if (forced && std::strcmp(forced, "show") == 0)
+        return true;
+    if (forced && std::strcmp(forced, "skip") == 0)
+        return false;
+    return !startedFromTerminal();
+}
+
+bool modifierAlone(SDL_Keycode key)
+{
+    return key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL || key == SDLK_RCTRL || key == SDLK_LALT ||
+           key == SDLK_RALT || key == SDLK_LGUI || key == SDLK_RGUI;
+}
 
 bool fileExists(const std::string& path)
 {
@@ -103,14 +120,41 @@ void LiveMachine::graphicsMode(bool on)
     if (window_)
         return;
     window_ = std::make_unique<LiveWindow>(windowOptions_);
+    windowOpen_ = true;
+    if (!windowOptions_.gentle && warningWanted())
+        warnBeforeShow();
     if (windowOptions_.gentle) {
         gentle_ = std::make_unique<safety::GentleView>();
         gentleRgb_.resize(pictureWidth * pictureHeight * 3);
         gentleShown_ = false;
     }
-    windowOpen_ = true;
     std::memset(shownPixels_, 0, sizeof shownPixels_);
     pictureShown_ = false;
+}
+
+// Until a key (G turns the gentle view on, Esc goes on to the show as its own Esc) or for
+// warningSeconds; nothing of the show runs meanwhile.
+void LiveMachine::warnBeforeShow()
+{
+    notice_ = std::make_unique<NoticePicture>();
+    drawNotice(photosensitivityNotice(warningSeconds), *notice_, true);
+    showAgain(true);
+    warningOpen_ = true;
+    const uint32_t until = SDL_GetTicks() + warningSeconds * 1000;
+    while (warningOpen_ && keys_.empty() && !SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        pumpEvents();
+    }
+    warningOpen_ = false;
+}
+
+void LiveMachine::showText(const char* text)
+{
+    if (!window_)
+        return;
+    notice_ = std::make_unique<NoticePicture>();
+    drawNotice(text, *notice_);
+    showAgain(true);
 }
 
 void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
@@ -118,6 +162,10 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
     pumpEvents();
     if (!window_)
         return;
+    if (notice_) {
+        notice_.reset();
+        pictureShown_ = false;
+    }
     // A picture the window already shows costs nothing more (waits for the song, held frames),
     // unless the gentle view still holds part of it back.
     if (pictureShown_ && !gentleShown_ && std::memcmp(shownPixels_, pixels, sizeof shownPixels_) == 0 &&
@@ -135,7 +183,9 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
 
 void LiveMachine::showAgain(bool whole)
 {
-    if (window_)
+    if (window_ && notice_)
+        window_->show(notice_->pixels, notice_->palette, nullptr, true);
+    else if (window_)
         window_->show(shownPixels_, shownPalette_, gentleShown_ ? gentleRgb_.data() : nullptr, whole);
 }
 
@@ -163,6 +213,13 @@ void LiveMachine::handleKey(int key, uint16_t modifiers, bool repeat)
 {
     if (key == SDLK_RETURN && (modifiers & KMOD_ALT)) {
         window_->toggleFullscreen();
+    } else if (warningOpen_) {
+        if (modifierAlone(key) || repeat)
+            return;
+        warningOpen_ = false;
+        windowOptions_.gentle = key == SDLK_g;
+        if (key == SDLK_ESCAPE)
+            keys_.push_back(27);
     } else if (key == SDLK_F12) {
         if (saveScreenshot().empty())
             std::fprintf(stderr, "velk: cannot write a screenshot here\n");

@@ -2,7 +2,8 @@
 // and the live sound kit. Alt+Enter toggles fullscreen; F12 saves screenshots; Pause or P holds
 // picture and music together until pressed again (Esc still ends the show, and the pause).
 // Ctrl+C, SIGTERM and SIGHUP close the window, stop the audio and end the process with status
-// 128 + the signal's number.
+// 128 + the signal's number. Started where no terminal is in sight, the window first shows the
+// photosensitivity warning (VELK_WARNING=show or =skip decides instead).
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "platform/live/live_kit.h"
 #include "safety/gentle.h"
 #include "platform/live/live_window.h"
+#include "platform/live/window_notice.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -36,6 +38,7 @@ public:
     uint8_t readKey() override;
     void waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen) override;
     SoundKit& soundKit() override { return kit_; }
+    void showText(const char* text) override;
     LiveSoundKit& liveSoundKit() { return kit_; }
 
     // Writes velk-shot-NNN.png (the 320x200 picture) and velk-shot-NNN-4x3.png (the picture as the
@@ -53,6 +56,7 @@ private:
     void handleKey(int key, uint16_t modifiers, bool repeat);
     void setPaused(bool on);
     void showAgain(bool whole);
+    void warnBeforeShow();
 
     LiveWindowOptions windowOptions_;
     std::unique_ptr<LiveWindow> window_;
@@ -66,6 +70,8 @@ private:
     std::vector<uint8_t> gentleRgb_;  // the gentle view's picture, when it differs from the show's
     bool gentleShown_ = false;        // the window shows gentleRgb_
     int screenshotNumber_ = 0;
+    std::unique_ptr<NoticePicture> notice_;  // shown in place of the picture until the next one
+    bool warningOpen_ = false;               // the photosensitivity warning waits for its key
 
     std::mutex tickMutex_;
     std::condition_variable tickSignal_;

@@ -24,6 +24,8 @@ std::string pathText(const std::filesystem::path& path) { return path.string(); 
 
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
+bool startedFromTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1; }
+
 bool terminalWantsUtf8(std::FILE* stream)
 {
     if (!isTerminal(stream))

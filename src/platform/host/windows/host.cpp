@@ -151,6 +151,8 @@ std::string pathText(const std::filesystem::path& path) { return narrow(path.wst
 
 bool isTerminal(std::FILE* stream) { return consoleOf(stream) != nullptr; }
 
+bool startedFromTerminal() { return consoleOf(stdin) && consoleOf(stderr) && !ownConsole(); }
+
 bool terminalWantsUtf8(std::FILE* stream)
 {
     if (!consoleOf(stream))

@@ -1,11 +1,10 @@
-// A 5x7 pixel font of our own: capitals, digits and a little punctuation.
+// A 5x7 pixel font of our own: capitals (small letters are drawn as capitals), digits and a little
+// punctuation.
 #pragma once
 
 #include <string_view>
 
-#include "art/picture.h"
-
-namespace art {
+namespace font {
 
 constexpr int glyphWidth = 5;
 constexpr int glyphHeight = 7;
@@ -26,4 +25,4 @@ void forEachTextPixel(std::string_view text, int left, int top, int scale, Plot 
                     plot(left + int(i) * (glyphWidth + 1) * scale + x, top + y);
 }
 
-}  // namespace art
+}  // namespace font
