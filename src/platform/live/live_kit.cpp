@@ -122,11 +122,11 @@ int LiveSoundKit::initialise()
         return kitOk;
     const AudioOutput& output = outputs_[settings_.output];
     QuietStandardError quiet;
+    // The chosen output's driver, whichever SDL_AUDIODRIVER names (the one detection tried).
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, output.driver.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return kitHardwareFailure;
     audioStarted_ = true;
-    if (output.driver != SDL_GetCurrentAudioDriver() && SDL_AudioInit(output.driver.c_str()) != 0)
-        return kitHardwareFailure;
     gate_ = std::make_unique<CallbackGate>();
     gate_->kit = this;
     SDL_AudioSpec want = wantedSpec(rate_, audioCallback, gate_.get()), have;

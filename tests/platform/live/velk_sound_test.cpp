@@ -3,10 +3,12 @@
 // Runs under Xvfb with SDL's dummy audio driver; keys reach the window through xdotool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -89,9 +91,11 @@ public:
     }
 
     // Collects output until text has appeared on standard output; false if velk ends first.
-    bool waitForOutput(const std::string& text)
+    bool waitForOutput(const std::string& text) { return waitForOutputFor(text, patience); }
+
+    bool waitForOutputFor(const std::string& text, std::chrono::milliseconds wait)
     {
-        const auto end = std::chrono::steady_clock::now() + patience;
+        const auto end = std::chrono::steady_clock::now() + wait;
         while (out.find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() > end || !collect(100))
                 return out.find(text) != std::string::npos;
@@ -242,6 +246,10 @@ TEST(VelkSound, AMissingOrInvalidModuleEndsWithTheKitsReportAlone)
         {nullptr, "Sound Error: File does not exist\n"},
         {"MThd: some other kind of file, not a module at all, long enough to look at", "Sound Error: Invalid module file\n"},
     };
+    // A song found nowhere gets one line before the report: where it was looked for, and how to
+    // point at it (the installed data is the build's ../share/velk, which holds none).
+    const std::string notFound = "velk: velk.s3m is neither in the working directory nor in ";
+    const std::string hint = "; name its directory with --data DIR, or start velk there\n";
     for (const Case& c : cases) {
         FixtureDirectory directory;
         if (c.content) {
@@ -251,7 +259,15 @@ TEST(VelkSound, AMissingOrInvalidModuleEndsWithTheKitsReportAlone)
         }
         Velk velk({});
         EXPECT_EQ(velk.finish(), 255);
-        EXPECT_EQ(velk.err, c.report);
+        const size_t line = velk.err.find('\n') + 1;
+        if (c.content) {
+            EXPECT_EQ(velk.err, c.report);
+        } else {
+            EXPECT_EQ(velk.err.substr(0, notFound.size()), notFound) << velk.err;
+            EXPECT_EQ(velk.err.substr(line - hint.size(), hint.size()), hint) << velk.err;
+            EXPECT_EQ(velk.err.find("/share/velk;"), line - hint.size() - 11) << velk.err;
+            EXPECT_EQ(velk.err.substr(line), c.report);
+        }
         EXPECT_EQ(velk.out, "");
     }
 }
@@ -298,7 +314,8 @@ TEST(VelkSound, TheDialogueOnATerminalCancelsWithEscAndLeavesTheTerminalAsItWas)
     EXPECT_TRUE(velk.waitForOutput("< dummy: default output >")) << velk.out;
     velk.type("\033");
     EXPECT_EQ(velk.finish(), 255);
-    EXPECT_EQ(velk.err, "");
+    EXPECT_EQ(velk.err, "velk: \"-s\" is not one of the options; as the show always did, any other argument opens the "
+                        "sound set-up\n");
     EXPECT_TRUE(velk.terminalRestored());
     EXPECT_EQ(velk.out.substr(velk.out.size() - std::string(screenGivenBack).size()), screenGivenBack);
 }
@@ -410,6 +427,147 @@ TEST(VelkSound, TheRefreshWarningEndsWithEscAndGoesOnWithAnotherKey)
         EXPECT_EQ(c.status == 255 ? velk.finish() : velk.endShow(), c.status) << c.key;
         EXPECT_EQ(velk.out.substr(0, std::string(refreshWarning).size()), refreshWarning);
         EXPECT_EQ(velk.err, "");
+    }
+}
+
+// An argument that is none of the options gets one line naming the first of them, before the
+// set-up it opens as it always did (here passed, with no terminal to show it on).
+TEST(VelkSound, AnUnknownArgumentIsNamedBeforeTheSetUpOpens)
+{
+    const std::vector<std::vector<std::string>> cases = {{"--scene=5"}, {"-h"}, {"--fullscren", "x"}};
+    for (const auto& arguments : cases) {
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        Velk velk({arguments});
+        EXPECT_EQ(velk.endShow(), 0);
+        const std::string line = "velk: \"" + arguments[0] + "\" is not one of the options; as the show always did, "
+                                 "any other argument opens the sound set-up\n";
+        EXPECT_EQ(velk.err.substr(0, line.size() + std::strlen(noTerminalNote)), line + noTerminalNote) << velk.err;
+    }
+}
+
+// --no-sound and --audio-device choose the output: no set-up, whatever else is on the command
+// line, and no word on the default output that would not have opened.
+TEST(VelkSound, AnOutputChosenOnTheCommandLineSkipsTheSetUp)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--no-sound"}, ""},
+        {{"--audio-device", "dummy"}, ""},
+        {{"--audio-device", "dummy: default output", "-s"},
+         "velk: \"-s\" is not one of the options; the sound output is chosen, so no set-up opens\n"},
+    };
+    for (const Case& c : cases) {
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        // The default output cannot open: without the choice, the set-up would come.
+        Velk velk({c.arguments, {"SDL_AUDIODRIVER=no-such-driver", "VELK_CLOCK=steady"}});
+        EXPECT_EQ(velk.endShow(), 0);
+        EXPECT_EQ(velk.err, c.err) << testing::PrintToString(c.arguments);
+    }
+    FixtureDirectory directory;
+    Velk unknown({{"--audio-device", "no such output"}});
+    EXPECT_EQ(unknown.finish(), 2);
+    EXPECT_EQ(unknown.err, "velk: no sound output is called \"no such output\" (velk --list-audio-devices lists "
+                           "them)\nTry 'velk --help'.\n");
+    Velk list({{"--list-audio-devices"}});
+    EXPECT_EQ(list.finish(), 0);
+    EXPECT_EQ(list.out.rfind("No sound\n", 0), 0u) << list.out;
+    EXPECT_NE(list.out.find("\ndummy: default output\n"), std::string::npos) << list.out;
+}
+
+// The song as SDL's disk output writes it: 16-bit stereo samples.
+std::vector<int16_t> writtenSamples(const char* path)
+{
+    std::vector<int16_t> samples;
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        int16_t block[4096];
+        size_t got;
+        while ((got = std::fread(block, sizeof *block, 4096, file)) > 0)
+            samples.insert(samples.end(), block, block + got);
+        std::fclose(file);
+    }
+    return samples;
+}
+
+bool silent(std::vector<int16_t>::const_iterator from, std::vector<int16_t>::const_iterator to)
+{
+    return std::all_of(from, to, [](int16_t sample) { return sample == 0; });
+}
+
+// --volume 0 plays the song silently from its first sample; at 10, one press of - turns it down
+// to nothing, and the song goes on (its rows still heard: the show still ends with Esc).
+TEST(VelkSound, TheVolumeIsSetAtStartAndTurnedDownByKey)
+{
+    const std::vector<std::string> disk = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=audio.raw", "VELK_CLOCK=steady"};
+    constexpr size_t second = 2 * 44100;
+    {
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        Velk velk({{"--volume", "0"}, disk});
+        velk.pressInWindow("shift");
+        std::this_thread::sleep_for(2s);
+        EXPECT_EQ(velk.endShow(), 0);
+        const std::vector<int16_t> samples = writtenSamples("audio.raw");
+        ASSERT_GT(samples.size(), second);
+        EXPECT_TRUE(silent(samples.begin(), samples.end()));
+    }
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    Velk velk({{"--volume", "10"}, disk});
+    velk.pressInWindow("shift");
+    std::this_thread::sleep_for(2s);
+    const size_t before = writtenSamples("audio.raw").size();
+    velk.pressInWindow("minus");
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(velk.endShow(), 0);
+    const std::vector<int16_t> samples = writtenSamples("audio.raw");
+    ASSERT_GT(before, second);
+    ASSERT_GT(samples.size(), before + second);
+    EXPECT_FALSE(silent(samples.begin(), samples.begin() + before));
+    EXPECT_TRUE(silent(samples.end() - second / 2, samples.end()));
+}
+
+// Where nobody may see a terminal, the window holds the show at the photosensitivity warning
+// until a key: the refresh warning, which comes right after it, waits for that key.
+TEST(VelkSound, ThePhotosensitivityWarningHoldsTheShowUntilAKey)
+{
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    Velk velk({{}, {"SDL_AUDIODRIVER=dummy", "VELK_CLOCK=unsteady", "VELK_WARNING=show"}});
+    velk.pressInWindow("shift");  // a modifier alone is no answer
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(velk.waitForOutputFor(refreshWarning, 1s)) << velk.out;
+    velk.pressInWindow("space");
+    EXPECT_TRUE(velk.waitForOutput(refreshWarning)) << velk.out << velk.err;
+    velk.pressInWindow("Escape");
+    EXPECT_EQ(velk.finish(), 255);
+}
+
+// velk itself says what is wrong with the data, as velk-render does, and plays on.
+TEST(VelkSound, DamagedDataIsNotedByVelkToo)
+{
+    struct Case {
+        const char* archive;
+        size_t size;
+        const char* note;
+    } cases[] = {
+        {"MZ not an archive", 17, "velk: velk.dat: not an archive (no \"tAAt\" signature); pictures are read from the "
+                                  "working directory\n"},
+        {"tAAt\0\0\0\0\0\0\0\0", 12, "velk: velk.dat: not an archive (it lists no entries); pictures are read from "
+                                          "the working directory\n"},
+    };
+    for (const Case& c : cases) {
+        FixtureDirectory directory;
+        writeFixture(fixtureSong());
+        std::FILE* file = std::fopen("velk.dat", "wb");
+        std::fwrite(c.archive, 1, c.size, file);
+        std::fclose(file);
+        Velk velk({});
+        EXPECT_EQ(velk.endShow(), 0);
+        EXPECT_EQ(velk.err.substr(0, std::strlen(c.note)), c.note) << velk.err;
     }
 }
 
