@@ -50,6 +50,14 @@ TEST(ShowOptions, OptionsAreTakenOutAndTheRestStillOpensTheSetUp)
     EXPECT_TRUE(parse({"--version"}).version);
     EXPECT_TRUE(parse({"--gentle"}).gentle);
     EXPECT_EQ(parse({"--gentle"}).otherArguments, 0);
+    EXPECT_EQ(parse({"--volume", "0"}).volume, 0);
+    EXPECT_EQ(parse({"--volume", "100"}).volume, 100);
+    EXPECT_EQ(parse({}).volume, 100);
+    const ShowOptions sound = parse({"x", "--no-sound", "--audio-device", "dummy", "--list-audio-devices", "y"});
+    EXPECT_TRUE(sound.noSound && sound.listAudioDevices);
+    EXPECT_EQ(sound.audioDevice, "dummy");
+    EXPECT_EQ(sound.otherArguments, 2);
+    EXPECT_EQ(sound.firstOther, "x");
 }
 
 TEST(ShowOptions, BadValuesAreErrors)
@@ -61,6 +69,9 @@ TEST(ShowOptions, BadValuesAreErrors)
         {"--window", "0x480"}, {"--window", "640x-480"}, {"--window", "640x480x2"}, {"--window", "99999x480"},
     };
     for (const auto& arguments : cases)
+        EXPECT_NE(parse(arguments).error, "") << testing::PrintToString(arguments);
+    for (const auto& arguments : std::vector<std::vector<const char*>>{{"--volume"}, {"--volume", "101"}, {"--volume", "-1"},
+                                                                      {"--volume", "5%"}, {"--audio-device"}, {"--audio-device", ""}})
         EXPECT_NE(parse(arguments).error, "") << testing::PrintToString(arguments);
     // A size out of range says what the range is.
     EXPECT_NE(parse({"--window", "0x480"}).error.find("each side 1 to 16384"), std::string::npos);

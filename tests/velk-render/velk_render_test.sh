@@ -23,11 +23,16 @@ grep -q "^Usage: velk-render" help.txt && grep -q "XXH3-64" help.txt || fail "--
 for bad in "--pass-cost 0" "--from 5" "--png p --from 9 --to 5" "--video-size 640x400 --video v.mkv" \
            "--video-size 960x720" "--max-refreshes x" "--frames=yes" "--nonsense"; do
   # shellcheck disable=SC2086
-  if "$render" $bad > /dev/null 2> err.txt; then fail "velk-render $bad was accepted"; fi
+  status=0
+  "$render" $bad > /dev/null 2> err.txt || status=$?
+  [ "$status" -eq 2 ] || fail "velk-render $bad: status $status, not 2"
   # One line saying what is wrong, one pointing at --help: not the whole usage.
   [ "$(wc -l < err.txt)" -eq 2 ] && tail -n 1 err.txt | grep -qx "Try 'velk-render --help'." ||
     { cat err.txt; fail "velk-render $bad: not a short error"; }
 done
+# Of two bad options, the first is the one reported.
+"$render" --pass-cost 0 --max-refreshes x > /dev/null 2> err.txt || true
+head -n 1 err.txt | grep -q -- "--pass-cost" || { cat err.txt; fail "not the first bad option reported"; }
 "$render" --version | grep -qx "velk-render [0-9.]*" || fail "--version"
 
 # PNG frames named by their refresh: --from and --to are both inclusive, --every counts refreshes

@@ -237,7 +237,7 @@ const char* const dialogueTitle = "velk sound set-up";
 const char* const noTerminalNote = "velk: no terminal for the sound set-up";
 const char* const screenGivenBack = "\033[?25h\033[?1049l";
 
-TEST(VelkSound, AMissingOrInvalidModuleEndsWithTheKitsReportAlone)
+TEST(VelkSound, AMissingOrInvalidModuleEndsWithTheKitsReport)
 {
     struct Case {
         const char* content;  // nullptr: no velk.s3m
@@ -568,6 +568,27 @@ TEST(VelkSound, DamagedDataIsNotedByVelkToo)
         Velk velk({});
         EXPECT_EQ(velk.endShow(), 0);
         EXPECT_EQ(velk.err.substr(0, std::strlen(c.note)), c.note) << velk.err;
+    }
+}
+
+// A bad value gets one line and the pointer to --help, status 2 exactly; of two, the first.
+TEST(VelkSound, ABadOptionEndsWithStatusTwoNamingTheFirst)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--scene", "0", "--window", "5"}, "--scene needs a scene number from 1 to 11"},
+        {{"--window", "640", "--scene", "0"}, "--window needs a size WxH, each side 1 to 16384, for example 1280x960"},
+        {{"--volume", "101"}, "--volume needs a whole number from 0 to 100"},
+        {{"-s", "--volume"}, "--volume needs a volume"},
+    };
+    for (const Case& c : cases) {
+        FixtureDirectory directory;
+        Velk velk({c.arguments});
+        EXPECT_EQ(velk.finish(), 2);
+        EXPECT_EQ(velk.err, std::string("velk: ") + c.error + "\nTry 'velk --help'.\n");
+        EXPECT_EQ(velk.out, "");
     }
 }
 
