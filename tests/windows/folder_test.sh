@@ -20,13 +20,13 @@ top="$folder/$(ls "$folder")"
 wine() { "$withWine" "$prefix" "$@"; }
 
 cd "$work/elsewhere" || exit 1
-wine "$top/velk-render.exe" --frames > windows.txt 2> err.txt || { cat err.txt; fail "velk-render.exe: status $?"; }
+wine "$top/velk-render.exe" --frames > windows.txt 2> err.txt || { cat err.txt; fail "velk-render.exe --frames failed"; }
 (cd "$native/data" && "$native/velk-render" --frames) > native.txt
 cmp -s windows.txt native.txt || { head -n 3 windows.txt err.txt; fail "velk-render.exe in the folder plays another show"; }
 
 cd "$top" || exit 1
 wine ./velk-render.exe --max-refreshes 700 --png "shots ü" --every 350 --wav "song ä.wav" > /dev/null 2> err.txt ||
-  { cat err.txt; fail "velk-render.exe --png --wav: status $?"; }
+  { cat err.txt; fail "velk-render.exe --png --wav failed"; }
 [ "$(ls "shots ü" | tr '\n' ' ')" = "frame-000000.png frame-000350.png " ] ||
   { ls; ls "shots ü"; fail "no PNG frames in 'shots ü'"; }
 (cd "$native/data" && "$native/velk-render" --max-refreshes 700 --wav "$work/native.wav")
