@@ -73,8 +73,10 @@ int LiveSoundKit::detect(int& output)
             problem = SDL_GetError();  // no driver starts
         }
     }
-    if (!problem.empty())
+    if (!problem.empty()) {
+        detectionProblem_ = "The default sound output did not open (" + problem + "); \"No sound\" is chosen.";
         std::fprintf(stderr, "velk: the default sound output did not open (%s); \"No sound\" is chosen\n", problem.c_str());
+    }
     settings_.output = output;
     return kitOk;
 }
@@ -89,7 +91,7 @@ bool LiveSoundKit::setupDialogue()
     for (size_t i = 0; i < outputs_.size(); ++i)
         if (outputs_[i].driver == detected.driver && outputs_[i].device == detected.device)
             settings_.output = static_cast<int>(i);
-    const bool confirmed = runSetupDialogue(outputs_, settings_);
+    const bool confirmed = runSetupDialogue(outputs_, settings_, detectionProblem_);
     rate_ = settings_.rate;
     interpolation_ = settings_.interpolation;
     return confirmed;

@@ -81,6 +81,7 @@ private:
     std::vector<AudioOutput> outputs_;
     SoundSettings settings_;
     std::optional<AudioOutput> chosen_;
+    std::string detectionProblem_;  // why the default output did not open, for the set-up
     int volume_ = 100;
     bool synchronised_ = true;
     // The refresh period the measurement checks and the timer holds.

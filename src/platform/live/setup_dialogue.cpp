@@ -1,6 +1,7 @@
 #include "platform/live/setup_dialogue.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/live/setup_terminal.h"
 
@@ -21,8 +22,8 @@ std::string rateText(int rate)
 
 }  // namespace
 
-SetupMenu::SetupMenu(const std::vector<AudioOutput>& outputs, const SoundSettings& settings)
-    : outputs_(outputs), settings_(settings)
+SetupMenu::SetupMenu(const std::vector<AudioOutput>& outputs, const SoundSettings& settings, std::string note)
+    : outputs_(outputs), settings_(settings), note_(std::move(note))
 {
 }
 
@@ -69,10 +70,12 @@ std::vector<std::string> SetupMenu::lines() const
         lines.push_back(std::string(i == line_ ? "  > " : "    ") + names[i] + "< " + values[i] + " >");
     lines.push_back("");
     lines.push_back("  Up/Down: choose a line   Left/Right: change it   Enter: start   Esc: quit");
+    if (!note_.empty())
+        lines.insert(lines.end(), {"", "  " + note_});
     return lines;
 }
 
-bool runSetupDialogue(const std::vector<AudioOutput>& outputs, SoundSettings& settings)
+bool runSetupDialogue(const std::vector<AudioOutput>& outputs, SoundSettings& settings, const std::string& note)
 {
     if (!takeTerminal()) {
         releaseTerminal();
@@ -80,7 +83,7 @@ bool runSetupDialogue(const std::vector<AudioOutput>& outputs, SoundSettings& se
                      outputs[settings.output].label.c_str());
         return true;
     }
-    SetupMenu menu(outputs, settings);
+    SetupMenu menu(outputs, settings, note);
     while (menu.state() == SetupMenu::State::open) {
         drawMenu(menu.lines());
         menu.press(readMenuKey());

@@ -16,7 +16,8 @@ public:
     enum class Key { up, down, left, right, enter, escape, other };
     enum class State { open, confirmed, cancelled };
 
-    SetupMenu(const std::vector<AudioOutput>& outputs, const SoundSettings& settings);
+    // note: a line under the keys (why the set-up came), none when empty.
+    SetupMenu(const std::vector<AudioOutput>& outputs, const SoundSettings& settings, std::string note = {});
 
     State press(Key key);
     State state() const { return state_; }
@@ -29,6 +30,7 @@ private:
 
     const std::vector<AudioOutput>& outputs_;
     SoundSettings settings_;
+    std::string note_;
     int line_ = 0;
     State state_ = State::open;
 };
@@ -37,6 +39,6 @@ private:
 // ends by a signal or by exit. True when confirmed (settings then holds the choice). When
 // standard input or output is not a terminal nobody can answer: the settings stand as detected,
 // a note goes to standard error, and the result is true.
-bool runSetupDialogue(const std::vector<AudioOutput>& outputs, SoundSettings& settings);
+bool runSetupDialogue(const std::vector<AudioOutput>& outputs, SoundSettings& settings, const std::string& note = {});
 
 }  // namespace platform

@@ -66,4 +66,15 @@ TEST(SetupMenu, TheScreenShowsEveryChoiceAndMarksTheChosenLine)
         EXPECT_LE(line.size(), 80u) << line;
 }
 
+// Why the set-up came, when no output opened, stays in sight under the menu's keys.
+TEST(SetupMenu, TheReasonItCameIsTheLastLine)
+{
+    const std::string reason = "The default sound output did not open (alsa: no card); \"No sound\" is chosen.";
+    const std::vector<std::string> lines = SetupMenu(outputs, {}, reason).lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "  " + reason);
+    EXPECT_EQ(lines[lines.size() - 2], "");
+    EXPECT_EQ(SetupMenu(outputs, {}).lines().back().find("Esc: quit"), 66u);
+}
+
 }  // namespace
