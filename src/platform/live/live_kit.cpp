@@ -126,7 +126,9 @@ int LiveSoundKit::initialise()
     QuietStandardError quiet;
     // The chosen output's driver, whichever SDL_AUDIODRIVER names (the one detection tried).
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, output.driver.c_str(), SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started)
         return kitHardwareFailure;
     audioStarted_ = true;
     gate_ = std::make_unique<CallbackGate>();
