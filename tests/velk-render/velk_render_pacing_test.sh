@@ -17,7 +17,7 @@ refreshes=$((($(wc -c < show.wav) - 44) / 2520))
 for hz in 50 59.94 60 70.086 75 100 120 144 165 240; do
   for motion in nearest blend; do
     "$render" --display-hz "$hz" --motion "$motion" --pacing-report "$hz-$motion.csv" --esc-at 2100 > /dev/null 2>&1
-    "$check" "$hz" 1 "$hz-$motion.csv" || fail "$hz Hz, $motion"
+    "$check" "$hz" "$motion" 1 "$hz-$motion.csv" || fail "$hz Hz, $motion"
     # Every display refresh that begins before the show's end, numbered from 0 at k/HZ seconds.
     awk -F, -v hz="$hz" -v r="$refreshes" 'NR > 1 {
         if ($1 != NR - 2 || $2 - ($1 / hz) > 1e-6 || ($1 / hz) - $2 > 1e-6) { print "line " NR ": " $0; exit 1 }
