@@ -23,6 +23,8 @@ let runtimeReady = false;
 let audio = null;
 let screenshotNumber = 0;
 let paintSeen = false;
+// While the show's clock runs, every animation frame asks it for its picture (pacing.js).
+const pacing = createVelkPacing();
 
 // The canvas holds the 320x200 picture itself; the browser's compositor enlarges it by nearest
 // neighbour (page.css) into the largest 4:3 place the page has, which costs little without a GPU
@@ -88,6 +90,12 @@ const velkPage = {
   // The show's clock runs: what the loading screen printed is gone with it.
   showStarted() {
     text.textContent = '';
+    pacing.start();
+  },
+  // The picture the show chose for this animation frame.
+  paintNow(rgba) {
+    shown.data.set(rgba);
+    paint();
   },
   toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -159,8 +167,10 @@ function start() {
   audio = createVelkAudio();
   Module.velkAudio = audio;
   for (const name of Object.keys(data)) Module.FS.writeFile(name, data[name]);
-  // The gentle switch reaches the show as velk's --gentle.
-  Module.callMain(document.getElementById('gentle').checked ? ['--gentle'] : []);
+  // The gentle and blend switches reach the show as velk's --gentle and --motion blend.
+  const options = document.getElementById('gentle').checked ? ['--gentle'] : [];
+  if (document.getElementById('blend').checked) options.push('--motion', 'blend');
+  Module.callMain(options);
 }
 
 // A fresh instance of the show (velk.js) for each showing: one that has ended cannot start again.
@@ -184,6 +194,7 @@ function loadShow() {
       updateStartButton();
     },
     onExit(status) {
+      pacing.stop();
       document.getElementById('ended').hidden = false;
       if (status !== 0) print(`(the show ended with status ${status})`);
       // The next showing is made ready while this one's end screen is read.

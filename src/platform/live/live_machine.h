@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/live/display_pacer.h"
+#include "platform/display_pacer.h"
 #include "platform/live/live_kit.h"
 #include "safety/gentle.h"
 #include "platform/live/live_window.h"

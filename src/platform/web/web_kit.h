@@ -27,6 +27,7 @@ public:
     // Keeps the audio queue full and ticks every refresh that has ended; returns the milliseconds
     // until the next one ends (0 when no timer runs).
     double service();
+    uint64_t ticks() const { return ticks_; }  // refreshes ticked so far
 
 protected:
     uint64_t heardSamples() override;

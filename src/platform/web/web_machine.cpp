@@ -15,6 +15,9 @@ EM_JS(void, pageShow, (const uint32_t* rgba), {
     Module.velkPage.show(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
 });
 EM_JS(void, pageShowStarted, (), { Module.velkPage.showStarted(); });
+EM_JS(void, pagePaint, (const uint32_t* rgba), {
+    Module.velkPage.paintNow(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+});
 EM_JS(void, pageToggleFullscreen, (), { Module.velkPage.toggleFullscreen(); });
 EM_JS(void, pageScreenshot, (), { Module.velkPage.screenshot(); });
 // Whether the browser has painted since the request (web/page.js).
@@ -69,33 +72,49 @@ WebMachine::WebMachine()
 
 void WebMachine::graphicsMode(bool on)
 {
-    pictureShown_ = false;
     pageGraphicsMode(on);
 }
 
 void WebMachine::present(const uint8_t* pixels, const uint8_t* palette)
 {
-    // A picture the page already shows costs nothing more (waits for the song, held frames),
-    // unless the gentle view still holds part of it back.
-    if (!pictureShown_ || gentleShown_ || std::memcmp(shownPixels_, pixels, sizeof shownPixels_) != 0 ||
-        std::memcmp(shownPalette_, palette, sizeof shownPalette_) != 0) {
-        pictureShown_ = true;
-        std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
-        std::memcpy(shownPalette_, palette, sizeof shownPalette_);
-        if (gentle_) {
-            safety::expandRgb(pixels, palette, pictureSize, gentleRgb_);
-            gentleShown_ = gentle_->limit(gentleRgb_);
-            for (int i = 0; i < pictureSize; ++i)
-                rgba_[i] = 0xFF000000u | gentleRgb_[3 * i + 2] << 16 | gentleRgb_[3 * i + 1] << 8 | gentleRgb_[3 * i];
-        } else {
-            expandFrameRgba(pixels, palette, rgba_);
-        }
-        pageShow(rgba_);
+    // The gentle view looks at every refresh's picture, on the show's clock (see LiveMachine).
+    const uint8_t* rgb = nullptr;
+    if (gentle_) {
+        safety::expandRgb(pixels, palette, pictureSize, gentleRgb_);
+        if (gentle_->limit(gentleRgb_))
+            rgb = gentleRgb_;
     }
+    pacer_.picture(static_cast<uint32_t>(kit_.ticks()), pixels, palette, rgb);
     // Until the show waits for refreshes (the loading screen's preparations), nothing else lets
     // the page paint each step.
-    if (!clockSeen_)
+    if (!clockSeen_) {
+        if (fresh_)
+            pageShow(rgba_);
+        fresh_ = false;
         waitForPaint();
+    }
+}
+
+void WebMachine::toPage(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb)
+{
+    if (rgb) {
+        for (int i = 0; i < pictureSize; ++i)
+            rgba_[i] = 0xFF000000u | rgb[3 * i + 2] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i];
+    } else {
+        expandFrameRgba(pixels, palette, rgba_);
+    }
+    fresh_ = true;
+}
+
+void WebMachine::paint(double hz)
+{
+    if (!clockSeen_)
+        return;
+    pacer_.setDisplay(std::clamp(hz, 1.0, 1000.0), false);
+    pacer_.showAt(vblank_++, DisplayPacer::Clock::now());
+    if (fresh_)
+        pagePaint(rgba_);
+    fresh_ = false;
 }
 
 // Sleeps until the browser has painted, or 100 ms should it not paint at all (a hidden tab).
@@ -150,12 +169,15 @@ void WebMachine::waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen)
 {
     if (!clockSeen_) {
         clockSeen_ = true;
+        pacer_.setDisplay(60, false);  // until the page has measured its frames
         pageShowStarted();
     }
     for (;;) {
         const double untilNext = kit_.service();
-        if (count.load() != seen)
+        if (count.load() != seen) {
+            pacer_.ticked(count.load(), DisplayPacer::Clock::now());
             break;
+        }
         // Sleep until the next refresh ends; at least 1 ms, so that a late audio clock is waited
         // for without spinning.
         emscripten_sleep(static_cast<unsigned>(std::clamp(std::ceil(untilNext), 1.0, 1000.0 / 70)));

@@ -1,8 +1,8 @@
-// The window's presentation paced by the display: the show's pictures are kept as they come, each
-// with the refresh it is for, and at each display refresh (its vsync, or a simulated one) the
-// picture the scheduler (platform/pacing.h) chooses for it is shown. Where the display has no
-// known rate, or with adaptive sync, each picture is shown as it comes. The show's clock never
-// waits for any of it.
+// Presentation paced by the display, for the window and the page: the show's pictures are kept as
+// they come, each with the refresh it is for, and at each display refresh (a vsync, a simulated
+// one, the page's animation frame) the picture the scheduler (platform/pacing.h) chooses for it
+// is shown. Where the display has no known rate, or with adaptive sync, each picture is shown as
+// it comes. The show's clock never waits for any of it.
 #pragma once
 
 #include <array>
@@ -25,6 +25,7 @@ public:
     using Show = std::function<void(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb)>;
 
     DisplayPacer(Motion motion, Show show);
+    void setMotion(Motion motion) { motion_ = motion; }
 
     // The display's refreshes a second (0: none known, each picture shown as it comes); vsync:
     // presenting waits for the display, so each refresh is presented a little ahead of it and its
@@ -40,9 +41,12 @@ public:
     void clockHeld();
     // The show's picture for refresh; rgb where its colours are not the palette's (gentle).
     void picture(uint32_t refresh, const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb);
-    // Presents for the display refreshes that have come; returns when the next one is due
-    // (Clock::time_point::max() while nothing is paced).
+    // Presents for the display refreshes that have come, on the pacer's own timer; returns when
+    // the next one is due (Clock::time_point::max() while nothing is paced).
     Clock::time_point presentDue();
+    // Display refresh vblank, which begins at: what it shows (a display that keeps its own time,
+    // as the page's animation frames). False while the show's clock is not running.
+    bool showAt(uint64_t vblank, Clock::time_point at);
 
 private:
     struct Stored {
@@ -58,6 +62,7 @@ private:
     Stored* latestFor(uint32_t refresh);
     const uint8_t* colours(Stored& s);
     bool showChosen(uint64_t vblank, double time);
+    double showTime(Clock::time_point at, double origin) const;
     void logLine(uint64_t vblank, double time);
 
     Motion motion_;

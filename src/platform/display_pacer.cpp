@@ -1,4 +1,4 @@
-#include "platform/live/display_pacer.h"
+#include "platform/display_pacer.h"
 
 #include <cstring>
 
@@ -158,9 +158,7 @@ DisplayPacer::Clock::time_point DisplayPacer::presentDue()
     }
     auto at = [&](uint64_t k) { return displayOrigin_ + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(k)); };
     while (at(vblank_) - margin <= now) {
-        // A blend covers the display refresh's length of show time, which must have been drawn:
-        // the span that ends where the nearest picture would begin.
-        const double time = seconds(at(vblank_)) - origin - latency / 70 - (motion_ == Motion::blend ? 1 / hz_ : 0);
+        const double time = showTime(at(vblank_), origin);
         if (at(vblank_ + 1) - margin <= now) {
             logLine(vblank_, time);  // gone by: the display kept what it showed
         } else if (showChosen(vblank_, time) && vsync_) {
@@ -172,6 +170,20 @@ DisplayPacer::Clock::time_point DisplayPacer::presentDue()
         now = Clock::now();
     }
     return at(vblank_) - margin;
+}
+
+// On the show's clock, in seconds: when the display refresh at that moment begins, less the
+// pictures' latency; a blend covers the display refresh's length of show time, which must have
+// been drawn: the span that ends where the nearest picture would begin.
+double DisplayPacer::showTime(Clock::time_point at, double origin) const
+{
+    return seconds(at) - origin - latency / 70 - (motion_ == Motion::blend ? 1 / hz_ : 0);
+}
+
+bool DisplayPacer::showAt(uint64_t vblank, Clock::time_point at)
+{
+    const double origin = paced() ? showOrigin() : -1;
+    return origin >= 0 && showChosen(vblank, showTime(at, origin));
 }
 
 void DisplayPacer::logLine(uint64_t vblank, double time)
