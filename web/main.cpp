@@ -43,6 +43,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t velkFrameCount() { return frameCount.load(); }
 EMSCRIPTEN_KEEPALIVE uint32_t velkSongPosition() { return songPosition; }
 EMSCRIPTEN_KEEPALIVE uint32_t velkSongRow() { return songRow; }
 EMSCRIPTEN_KEEPALIVE int velkGentle() { return webMachine().gentle() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int velkBlend() { return webMachine().blend() ? 1 : 0; }
 // The page's animation frame, on a display of hz frames a second (web/pacing.js).
 EMSCRIPTEN_KEEPALIVE void velkPaint(double hz) { webMachine().paint(hz); }
 }

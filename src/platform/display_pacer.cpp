@@ -26,6 +26,7 @@ DisplayPacer::DisplayPacer(Motion motion, Show show) : motion_(motion), show_(st
         s.pixels.resize(pictureBytes);
         s.palette.resize(768);
         s.rgb.resize(pictureBytes * 3);
+        s.linear.resize(pictureBytes * 3);
     }
     mixed_.resize(pictureBytes * 3);
 }
@@ -78,7 +79,7 @@ void DisplayPacer::picture(uint32_t refresh, const uint8_t* pixels, const uint8_
     std::memcpy(s.pixels.data(), pixels, pictureBytes);
     std::memcpy(s.palette.data(), palette, 768);
     s.ownColours = rgb != nullptr;
-    s.expanded = false;
+    s.inLinearLight = false;
     if (rgb)
         std::memcpy(s.rgb.data(), rgb, pictureBytes * 3);
     // Unpaced (no rate known, adaptive sync, the loading screen before the clock runs): each
@@ -106,13 +107,16 @@ DisplayPacer::Stored* DisplayPacer::latestFor(uint32_t refresh)
     return best ? best : oldest;
 }
 
-const uint8_t* DisplayPacer::colours(Stored& s)
+// Once per picture, however many display refreshes mix it.
+const uint16_t* DisplayPacer::linearLightOf(Stored& s)
 {
-    if (!s.ownColours && !s.expanded) {
-        safety::expandRgb(s.pixels.data(), s.palette.data(), pictureBytes, s.rgb.data());
-        s.expanded = true;
+    if (!s.inLinearLight) {
+        if (!s.ownColours)
+            safety::expandRgb(s.pixels.data(), s.palette.data(), pictureBytes, s.rgb.data());
+        linearLight(s.rgb.data(), s.linear.data(), s.linear.size());
+        s.inLinearLight = true;
     }
-    return s.rgb.data();
+    return s.linear.data();
 }
 
 bool DisplayPacer::showChosen(uint64_t vblank, double time)
@@ -129,7 +133,7 @@ bool DisplayPacer::showChosen(uint64_t vblank, double time)
     const bool presented = serials[0] != onScreenSerials_[0] || serials[1] != onScreenSerials_[1] || weight != onScreenWeight_;
     if (presented) {
         if (second) {
-            blendPictures(colours(*first), colours(*second), weight, mixed_.data(), mixed_.size());
+            blendLinear(linearLightOf(*first), linearLightOf(*second), weight, mixed_.data(), mixed_.size());
             show_(first->pixels.data(), first->palette.data(), mixed_.data());
         } else {
             show_(first->pixels.data(), first->palette.data(), first->ownColours ? first->rgb.data() : nullptr);

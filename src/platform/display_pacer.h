@@ -26,6 +26,7 @@ public:
 
     DisplayPacer(Motion motion, Show show);
     void setMotion(Motion motion) { motion_ = motion; }
+    Motion motion() const { return motion_; }
 
     // The display's refreshes a second (0: none known, each picture shown as it comes); vsync:
     // presenting waits for the display, so each refresh is presented a little ahead of it and its
@@ -54,13 +55,14 @@ private:
         bool filled = false;
         uint64_t serial = 0;      // the same for pictures that look the same
         bool ownColours = false;  // rgb holds the colours shown, not the palette
-        bool expanded = false;    // rgb holds the palette's colours
+        bool inLinearLight = false;  // linear holds them, for a blend
         std::vector<uint8_t> pixels, palette, rgb;
+        std::vector<uint16_t> linear;
     };
     bool paced() const { return hz_ > 0; }
     double showOrigin();  // seconds of Clock at which show refresh 0 began; < 0 unknown
     Stored* latestFor(uint32_t refresh);
-    const uint8_t* colours(Stored& s);
+    const uint16_t* linearLightOf(Stored& s);
     bool showChosen(uint64_t vblank, double time);
     double showTime(Clock::time_point at, double origin) const;
     void logLine(uint64_t vblank, double time);

@@ -101,12 +101,37 @@ std::string pacingLine(uint64_t vblank, double time, const PacedPicture& shown)
     return line;
 }
 
-void blendPictures(const uint8_t* first, const uint8_t* second, double weight, uint8_t* out, size_t bytes)
+void linearLight(const uint8_t* __restrict rgb, uint16_t* __restrict linear, size_t count)
+{
+    const LightTables& t = lightTables();
+    for (size_t i = 0; i < count; ++i)
+        linear[i] = t.linear[rgb[i]];
+}
+
+void blendLinear(const uint16_t* __restrict first, const uint16_t* __restrict second, double weight,
+                 uint8_t* __restrict out, size_t count)
 {
     const LightTables& t = lightTables();
     const auto w = static_cast<uint32_t>(std::lround(std::clamp(weight, 0.0, 1.0) * 256));
-    for (size_t i = 0; i < bytes; ++i)
-        out[i] = t.srgb[(t.linear[first[i]] * (256 - w) + t.linear[second[i]] * w + 128) >> 8];
+    const uint32_t v = 256 - w;
+    // The mixed values a block at a time (the compiler's vectors), then their sRGB from the table,
+    // stored eight at once.
+    constexpr size_t block = 256;
+    uint16_t mixed[block];
+    for (size_t i = 0; i < count; i += block) {
+        const size_t n = std::min(block, count - i);
+        for (size_t j = 0; j < n; ++j)
+            mixed[j] = static_cast<uint16_t>((first[i + j] * v + second[i + j] * w + 128) >> 8);
+        size_t j = 0;
+        for (; j + 8 <= n; j += 8) {
+            uint64_t eight = 0;
+            for (size_t k = 0; k < 8; ++k)
+                eight |= static_cast<uint64_t>(t.srgb[mixed[j + k]]) << (8 * k);
+            std::memcpy(out + i + j, &eight, 8);
+        }
+        for (; j < n; ++j)
+            out[i + j] = t.srgb[mixed[j]];
+    }
 }
 
 }  // namespace platform

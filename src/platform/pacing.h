@@ -41,8 +41,10 @@ struct DisplayPacing {
 extern const char* const pacingHeader;
 std::string pacingLine(uint64_t vblank, double time, const PacedPicture& shown);
 
-// first and second (bytes of 8-bit sRGB components) mixed in linear light, second's share
-// weight (0..1), into out; where the two agree the result is theirs to the bit.
-void blendPictures(const uint8_t* first, const uint8_t* second, double weight, uint8_t* out, size_t bytes);
+// Blending in linear light: count 8-bit sRGB components as linear light on 14 bits; and two
+// pictures of it mixed, second's share weight (0..1), back to 8-bit sRGB components into out.
+// Where the two agree the result is theirs to the bit.
+void linearLight(const uint8_t* rgb, uint16_t* linear, size_t count);
+void blendLinear(const uint16_t* first, const uint16_t* second, double weight, uint8_t* out, size_t count);
 
 }  // namespace platform

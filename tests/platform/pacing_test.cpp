@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 using platform::DisplayPacing;
 using platform::Motion;
@@ -138,30 +139,33 @@ TEST(Pacing, MotionNamesAndReportLines)
     EXPECT_EQ(platform::pacingLine(3, 3 / 144.0, {1, 2, 0.4583333}), "3,0.020833,1,2,0.4583\n");
 }
 
+// first and second (8-bit sRGB components) mixed in linear light.
+std::vector<uint8_t> blend(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second, double weight)
+{
+    std::vector<uint16_t> a(first.size()), b(second.size());
+    platform::linearLight(first.data(), a.data(), a.size());
+    platform::linearLight(second.data(), b.data(), b.size());
+    std::vector<uint8_t> out(first.size());
+    platform::blendLinear(a.data(), b.data(), weight, out.data(), out.size());
+    return out;
+}
+
 TEST(Pacing, BlendMixesInLinearLight)
 {
-    uint8_t codes[256];
-    for (int c = 0; c < 256; ++c)
+    // More than one block of the mix, and a part of one.
+    std::vector<uint8_t> codes(700);
+    for (size_t c = 0; c < codes.size(); ++c)
         codes[c] = static_cast<uint8_t>(c);
-    uint8_t out[256];
     // Two equal pictures, or a share of nothing or all: the picture itself, to the bit.
-    for (double weight : {0.0, 0.3, 0.5, 1.0}) {
-        platform::blendPictures(codes, codes, weight, out, 256);
-        for (int c = 0; c < 256; ++c)
-            ASSERT_EQ(out[c], c) << weight;
-    }
-    const uint8_t black[3] = {0, 0, 0};
-    const uint8_t white[3] = {255, 255, 255};
-    uint8_t mixed[3];
-    platform::blendPictures(black, white, 0.0, mixed, 3);
-    EXPECT_EQ(mixed[0], 0);
-    platform::blendPictures(black, white, 1.0, mixed, 3);
-    EXPECT_EQ(mixed[0], 255);
+    for (double weight : {0.0, 0.3, 0.5, 1.0})
+        ASSERT_EQ(blend(codes, codes, weight), codes) << weight;
+    const std::vector<uint8_t> black(3, 0);
+    const std::vector<uint8_t> white(3, 255);
+    EXPECT_EQ(blend(black, white, 0.0), black);
+    EXPECT_EQ(blend(black, white, 1.0), white);
     // Half the light of white is sRGB 188, not the 128 a mix of the codes would give.
-    platform::blendPictures(black, white, 0.5, mixed, 3);
-    EXPECT_EQ(mixed[0], 188);
-    platform::blendPictures(white, black, 0.25, mixed, 3);
-    EXPECT_EQ(mixed[1], 225);  // three quarters of the light
+    EXPECT_EQ(blend(black, white, 0.5), std::vector<uint8_t>(3, 188));
+    EXPECT_EQ(blend(white, black, 0.25), std::vector<uint8_t>(3, 225));  // three quarters of the light
 }
 
 }  // namespace

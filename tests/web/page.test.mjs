@@ -85,6 +85,7 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       assert.notDeepEqual(first, second, 'scene 1 moves');
       assert.equal(await page.evaluate(() => Module._velkScene()), 1);
       assert.equal(await page.evaluate(() => Module._velkGentle()), 0, 'without the switch, no gentle view');
+      assert.equal(await page.evaluate(() => Module._velkBlend()), 0, 'without the switch, no blend');
       // Sharp at 4:3: the 320x200 picture enlarged by nearest neighbour, at 4:3 in the 800x600 page.
       const size = await page.evaluate(() => {
         const canvas = document.getElementById('picture');
@@ -164,7 +165,7 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
   }
 });
 
-test('the photosensitivity note shows before Start, and the gentle switch reaches the show', { timeout: 60 * seconds }, async () => {
+test('the photosensitivity note shows before Start, and the gentle and blend switches reach the show', { timeout: 60 * seconds }, async () => {
   const { page, problems, close } = await openPage({ query: '?clock=steady' });
   try {
     const note = await page.evaluate(() => {
@@ -175,9 +176,16 @@ test('the photosensitivity note shows before Start, and the gentle switch reache
     assert.match(note.text, /Photosensitivity warning/);
     assert.match(note.text, /gentle/);
     await page.check('#gentle');
+    await page.check('#blend');
     await startShow(page);
     await waitFor(page, () => Module._velkScene() === 1);
     assert.equal(await page.evaluate(() => Module._velkGentle()), 1);
+    assert.equal(await page.evaluate(() => Module._velkBlend()), 1);
+    // Both together: the animation frames still bring the moving picture.
+    await page.waitForTimeout(2 * seconds);
+    const first = await pictureSample(page);
+    await page.waitForTimeout(500);
+    assert.notDeepEqual(first, await pictureSample(page), 'scene 1 moves with gentle and blend');
     assert.deepEqual(problems, []);
   } finally {
     await close();

@@ -15,6 +15,8 @@ PacedDisplay::PacedDisplay(platform::DisplayPacing pacing, bool pictures, Show s
         previous_.resize(pictureBytes);
         current_.resize(pictureBytes);
         mixed_.resize(pictureBytes);
+        previousLinear_.resize(pictureBytes);
+        currentLinear_.resize(pictureBytes);
     }
 }
 
@@ -22,7 +24,10 @@ void PacedDisplay::refreshEnded(const uint8_t* rgb)
 {
     if (pictures_) {
         previous_.swap(current_);
+        previousLinear_.swap(currentLinear_);
         std::memcpy(current_.data(), rgb, pictureBytes);
+        if (pacing_.motion == platform::Motion::blend)
+            platform::linearLight(rgb, currentLinear_.data(), pictureBytes);
     }
     const uint32_t last = ended_++;
     // Each display refresh comes out once the last refresh it shows has ended: that one or the
@@ -49,10 +54,9 @@ void PacedDisplay::showOne(platform::PacedPicture shown)
     const uint8_t* rgb = nullptr;
     if (pictures_) {
         const uint32_t last = ended_ - 1;
-        const uint8_t* first = shown.refresh == last ? current_.data() : previous_.data();
-        rgb = first;
+        rgb = shown.refresh == last ? current_.data() : previous_.data();
         if (shown.weight > 0) {
-            platform::blendPictures(first, current_.data(), shown.weight, mixed_.data(), pictureBytes);
+            platform::blendLinear(previousLinear_.data(), currentLinear_.data(), shown.weight, mixed_.data(), pictureBytes);
             rgb = mixed_.data();
         }
     }

@@ -31,6 +31,7 @@ private:
     Show show_;
     uint32_t ended_ = 0;  // show refreshes ended
     uint64_t vblank_ = 0;
-    // The pictures of the last two refreshes ended, and a mix of them.
+    // The pictures of the last two refreshes ended, in linear light too, and a mix of them.
     std::vector<uint8_t> previous_, current_, mixed_;
+    std::vector<uint16_t> previousLinear_, currentLinear_;
 };

@@ -35,6 +35,7 @@ public:
     bool gentle() const { return gentle_ != nullptr; }
     // The two pictures around each animation frame mixed (platform/pacing.h); main sets it.
     void useBlend() { pacer_.setMotion(Motion::blend); }
+    bool blend() const { return pacer_.motion() == Motion::blend; }
 
     // An animation frame of a display of hz frames a second begins: its picture goes to the page
     // when it differs from the one there.
