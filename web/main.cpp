@@ -35,4 +35,16 @@ EMSCRIPTEN_KEEPALIVE uint32_t velkFrameCount() { return frameCount.load(); }
 EMSCRIPTEN_KEEPALIVE uint32_t velkSongPosition() { return songPosition; }
 EMSCRIPTEN_KEEPALIVE uint32_t velkSongRow() { return songRow; }
 EMSCRIPTEN_KEEPALIVE int velkGentle() { return webMachine().gentle() ? 1 : 0; }
+// The page's keys (and its controls, which press the keys they stand for): the page writes the
+// key's name into velkKeyName (ccall would take the sleeping show's place), then calls
+// velkKeyDown, 1 when the show took it.
+EMSCRIPTEN_KEEPALIVE char* velkKeyName()
+{
+    static char name[32];
+    return name;
+}
+EMSCRIPTEN_KEEPALIVE int velkKeyDown(int alt, int ctrlOrMeta, int repeat)
+{
+    return webMachine().keyDown(velkKeyName(), alt != 0, ctrlOrMeta != 0, repeat != 0) ? 1 : 0;
+}
 }

@@ -1,7 +1,8 @@
 // The web back end: the frame buffer on the page's canvas (web/page.js scales it to 4:3, sharp),
 // keys from the page, and the web sound kit. Everything runs on the page's main thread; the
 // show's blocking waits become yields to the browser (the build uses ASYNCIFY).
-// Alt+Enter toggles fullscreen; F12 saves a screenshot.
+// Alt+Enter toggles fullscreen; F12 saves a screenshot; Pause or P holds picture and music
+// together until pressed again (Esc still ends the show, and the pause).
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,11 @@ public:
     bool gentle() const { return gentle_ != nullptr; }
 
     // A key from the page, as a DOM KeyboardEvent names it; false when it is not the show's.
-    bool keyDown(const char* key, bool alt, bool ctrlOrMeta);
+    bool keyDown(const char* key, bool alt, bool ctrlOrMeta, bool repeat);
 
 private:
     void waitForPaint();
+    void setPaused(bool on);
 
     std::deque<uint8_t> keys_;
     bool pictureShown_ = false;
@@ -47,6 +49,7 @@ private:
     uint8_t gentleRgb_[320 * 200 * 3] = {};
     bool gentleShown_ = false;  // the page shows a picture the gentle view changed
     bool clockSeen_ = false;  // the show has waited for a refresh: loading is over
+    bool paused_ = false;
     WebSoundKit kit_;
 };
 
