@@ -192,16 +192,16 @@ const velkPage = {
   },
   // The show waits for a key (the refresh warning): a tap answers as any other key would.
   keyWanted(on) {
-    keyWanted = on;
-    prompt.hidden = !on;
-    controls.hidden = on;
-    if (on) say('The show asks: Continue, or Quit.');
+    keyWanted = Boolean(on);
+    prompt.hidden = !keyWanted;
+    controls.hidden = keyWanted;
+    if (keyWanted) say('The show asks: Continue, or Quit.');
   },
   paused(on) {
-    paused = on;
-    pauseButton.textContent = on ? 'Resume' : 'Pause';
-    pauseButton.setAttribute('aria-pressed', String(on));
-    say(on ? 'Paused. P or Resume goes on; Esc ends the show.' : 'Playing.');
+    paused = Boolean(on);
+    pauseButton.textContent = paused ? 'Resume' : 'Pause';
+    pauseButton.setAttribute('aria-pressed', String(paused));
+    say(paused ? 'Paused. P or Resume goes on; Esc ends the show.' : 'Playing.');
     showControls();
   },
   toggleFullscreen() {

@@ -1,5 +1,6 @@
 // Headless Chromium for the page's tests, driven by playwright-core, with the page served on
 // 127.0.0.1. The browser is VELK_CHROMIUM when set, else the first chromium on PATH.
+import assert from 'node:assert/strict';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -137,4 +138,39 @@ export async function saveScreenshot(page, press) {
       ? [png.readUInt32BE(16), png.readUInt32BE(20)] : 'not a PNG';
   }
   return shots;
+}
+
+// What moves while the show plays: its refresh count, the samples heard and the picture (a sum
+// over its pixels).
+export function showState(page) {
+  return page.evaluate(() => {
+    const pixels = document.getElementById('picture').getContext('2d', { willReadFrequently: true })
+      .getImageData(0, 0, 320, 200).data;
+    let sum = 0;
+    for (let i = 0; i < pixels.length; i += 3) sum = (sum * 31 + pixels[i]) >>> 0;
+    return { refreshes: Module._velkFrameCount(), heard: Math.round(Module.velkAudio.heard()), picture: sum };
+  });
+}
+
+// Paused by press (P, or the control), the show stands: picture, clock and sound held together
+// for a second; unpaused by the same, it goes on. (What the output had taken before the pause is
+// still heard: the count of samples heard settles within the output's latency.)
+export async function checkPause(page, press) {
+  await press();
+  await waitFor(page, () => document.getElementById('pause').getAttribute('aria-pressed') === 'true' &&
+    Module.velkAudio.context.state === 'suspended');
+  let held = await showState(page);
+  for (let look = 0; look < 40; ++look) {
+    await page.waitForTimeout(250);
+    const now = await showState(page);
+    if (now.heard === held.heard) break;
+    assert.deepEqual({ ...now, heard: 0 }, { ...held, heard: 0 }, 'picture and clock held at once');
+    held = now;
+  }
+  await page.waitForTimeout(seconds);
+  assert.deepEqual(await showState(page), held, 'nothing moved while paused');
+  await press();
+  await waitFor(page, (before) => Module._velkFrameCount() > before + 35 && Module.velkAudio.context.state === 'running',
+    held.refreshes);
+  assert.ok((await showState(page)).heard > held.heard, 'the sound goes on');
 }

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openPage, saveScreenshot, seconds, startShow, waitFor, waitReady } from './browser.mjs';
+import { checkPause, openPage, saveScreenshot, seconds, startShow, waitFor, waitReady } from './browser.mjs';
 
 // One row of our song: speed 6 at tempo 125 is 6 ticks of 882 samples at 44,100 Hz.
 const rowSamples = 6 * 882;
@@ -128,6 +128,10 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
         assert.ok(row <= heardRow && row >= heardRow - 1, `row ${row} while row ${heardRow} is heard`);
       }
       assert.ok(last.row > first.row, 'the song moved on');
+    });
+
+    await t.test('P holds picture and music together, as in the window; P again goes on', async () => {
+      await checkPause(page, () => page.keyboard.press('p'));
     });
 
     await t.test('Esc reaches the show: the end screen, code page 437 shown as intended', async () => {
