@@ -58,15 +58,11 @@ function say(message) {
 }
 
 // The show's text screens: eighty columns across the picture, as in the PC's text mode; where
-// those letters would be too small to read (a phone), fewer and larger, lines wrapping, except
+// those letters would be too small to read (a phone), fewer and larger, lines wrapping, but for
 // the logo's, which keep their shape.
 function fitText() {
   const width = screenBox.clientWidth;
-  let columns = 80;
-  if (width / 80 / 0.6 < 12) {
-    const unbroken = text.textContent.split('\n').filter((line) => /[^\x20-\x7e]/.test(line));
-    columns = Math.max(48, ...unbroken.map((line) => line.length));
-  }
+  const columns = width / 80 / 0.6 < 12 ? Math.max(48, logo.columns) : 80;
   text.classList.toggle('wrap', columns < 80);
   text.style.fontSize = `${width / columns / 0.6}px`;
 }
@@ -95,15 +91,17 @@ function paint() {
   pictureContext.putImageData(shown, 0, 0);
 }
 
-// What a screen reader reads of a text screen: the logo, block letters, as the show's name, the
-// Esc line as words.
-let logoSaid = false;
+// The end screen's logo: block letters, from its first line drawn with other than plain ASCII
+// to the next empty line. A screen reader reads it as the show's name, the Esc line as words.
+const logo = { lines: 0, open: false, columns: 0 };
+
 function spoken(line) {
   if (/^\s*E S C\s+EXIT\s*$/.test(line)) return 'Esc: exit.';
-  if (!/[^\x20-\x7e]/.test(line)) return line.trim();
-  const first = !logoSaid;
-  logoSaid = true;
-  return first ? 'velk' : '';
+  if (!logo.open && /[^\x20-\x7e]/.test(line) && logo.lines === 0) logo.open = true;
+  if (logo.open && line.trim() === '') logo.open = false;
+  if (!logo.open) return line.trim();
+  logo.columns = Math.max(logo.columns, line.length);
+  return ++logo.lines === 1 ? 'velk' : '';
 }
 
 function print(line) {
@@ -164,7 +162,7 @@ const velkPage = {
     // Either way the screen is cleared, the cursor at the top left.
     text.textContent = '';
     textWords.textContent = '';
-    logoSaid = false;
+    Object.assign(logo, { lines: 0, open: false, columns: 0 });
     screenBox.classList.toggle('text', !on);
     if (on) {
       shown.data.fill(0);
