@@ -57,6 +57,10 @@ function say(message) {
   while (status.childElementCount > 3) status.firstElementChild.remove();
 }
 
+// The end screen's logo: block letters, from its first line drawn with other than plain ASCII
+// to the next empty line. A screen reader reads it as the show's name, the Esc line as words.
+const logo = { lines: 0, open: false, columns: 0 };
+
 // The show's text screens: eighty columns across the picture, as in the PC's text mode; where
 // those letters would be too small to read (a phone), fewer and larger, lines wrapping, but for
 // the logo's, which keep their shape.
@@ -91,13 +95,9 @@ function paint() {
   pictureContext.putImageData(shown, 0, 0);
 }
 
-// The end screen's logo: block letters, from its first line drawn with other than plain ASCII
-// to the next empty line. A screen reader reads it as the show's name, the Esc line as words.
-const logo = { lines: 0, open: false, columns: 0 };
-
 function spoken(line) {
   if (/^\s*E S C\s+EXIT\s*$/.test(line)) return 'Esc: exit.';
-  if (!logo.open && /[^\x20-\x7e]/.test(line) && logo.lines === 0) logo.open = true;
+  if (logo.lines === 0 && /[^\x20-\x7e]/.test(line)) logo.open = true;
   if (logo.open && line.trim() === '') logo.open = false;
   if (!logo.open) return line.trim();
   logo.columns = Math.max(logo.columns, line.length);
@@ -474,7 +474,10 @@ const ourData = Promise.all(Object.keys(data).map(fetchOurData)).catch((error) =
   dataNote.textContent = `Our data did not load (${error.message}); choose a velk.dat and a velk.s3m to play them.`;
 });
 // All in, the bar has said what it had to.
-Promise.all([showCode, ourData]).then(() => { progress.hidden = true; }, () => {});
+Promise.all([showCode, ourData]).then(() => {
+  progress.hidden = true;
+  progressText.textContent = '';
+}, () => {});
 const script = document.createElement('script');
 script.src = 'velk.js';
 script.onload = loadShow;

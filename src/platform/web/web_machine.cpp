@@ -58,8 +58,6 @@ void expandFrameRgba(const uint8_t* pixels, const uint8_t* palette, uint32_t* rg
         rgba[i] = colours[pixels[i]];
 }
 
-WebMachine::WebMachine() = default;
-
 void WebMachine::graphicsMode(bool on)
 {
     pictureShown_ = false;

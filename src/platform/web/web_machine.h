@@ -20,8 +20,6 @@ void expandFrameRgba(const uint8_t* pixels, const uint8_t* palette, uint32_t* rg
 
 class WebMachine : public Machine {
 public:
-    WebMachine();
-
     void graphicsMode(bool on) override;
     void present(const uint8_t* pixels, const uint8_t* palette) override;
     bool keyWaiting() override { return !keys_.empty(); }
@@ -33,7 +31,8 @@ public:
     void useGentleView() { gentle_ = std::make_unique<safety::GentleView>(); }
     bool gentle() const { return gentle_ != nullptr; }
 
-    // A key from the page, as a DOM KeyboardEvent names it; false when it is not the show's.
+    // A key from the page (web/page.js, which keeps Tab for its own controls), as a DOM
+    // KeyboardEvent names it; false when it is not the show's.
     bool keyDown(const char* key, bool alt, bool ctrlOrMeta, bool repeat);
 
 private:
