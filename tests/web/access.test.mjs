@@ -13,6 +13,10 @@ test('by keyboard: Tab reaches every control in order with a bright ring; the fo
   const { page, problems, close } = await openPage({ query: '?clock=steady' });
   try {
     await waitReady(page);
+    const shown = await page.evaluate(() => [...document.querySelectorAll('#panel .keys, #data')]
+      .filter((line) => line.getBoundingClientRect().height > 0).map((line) => line.textContent.replace(/\s+/g, ' ').trim()));
+    assert.deepEqual(shown, ['Drop or choose your own velk.dat and velk.s3m to play them instead of ours.',
+      'Esc ends the show · P pauses it · Alt+Enter toggles fullscreen · F12 saves a screenshot · a click on the picture brings its controls']);
     await t.test('Tab goes through Start, gentle and the file picker, each with a ring of 3 px', async () => {
       const order = [];
       for (let i = 0; i < 3; ++i) {

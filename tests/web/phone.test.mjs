@@ -31,6 +31,8 @@ test('by touch: a tap brings the controls, which fade; they pause, take screensh
     await waitFor(page, () => Module._velkScene() === 1);
     await t.test('the controls wait faded, come on a tap, each at least 44x44 and named, and fade again', async () => {
       assert.equal(await faded(page), true);
+      // A touch on the picture is for the show: the browser neither zooms nor scrolls.
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('stage')).touchAction), 'none');
       await bringControls(page);
       const buttons = await page.evaluate(() => [...document.querySelectorAll('#controls button')].map((button) => {
         const box = button.getBoundingClientRect();
@@ -80,6 +82,9 @@ test('by touch: the refresh warning goes on at a tap, and its Quit ends the show
       try {
         await waitFor(page, () => !document.getElementById('prompt').hidden &&
           document.getElementById('text').textContent.includes('Press Esc to quit'));
+        // Not the 8 px that 80 columns would give: fewer columns, the lines wrapping.
+        const fontSize = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById('text')).fontSize));
+        assert.ok(fontSize >= 12, `${fontSize} px`);
         await how(page);
         if (answer === 'Quit') {
           await waitFor(page, () => !document.getElementById('ended').hidden);
@@ -92,6 +97,24 @@ test('by touch: the refresh warning goes on at a tap, and its Quit ends the show
         await close();
       }
     });
+  }
+});
+
+test('on a touch screen the page offers the controls for touch and a file picker, which plays the file chosen', { timeout: 60 * seconds }, async () => {
+  const { page, problems, close } = await openPage({ query: '?clock=steady', viewport: portrait, device: phone });
+  try {
+    await waitReady(page);
+    const shown = await page.evaluate(() => [...document.querySelectorAll('#panel .keys, #data')]
+      .filter((line) => line.getBoundingClientRect().height > 0).map((line) => line.textContent.replace(/\s+/g, ' ').trim()));
+    assert.deepEqual(shown, ['Choose your own velk.dat and velk.s3m to play them instead of ours.',
+      'While the show plays, tap the picture for its controls: end, pause, fullscreen and screenshot.']);
+    await page.setInputFiles('#files', { name: 'velk.s3m', mimeType: 'application/octet-stream', buffer: Buffer.alloc(4096, 7) });
+    await waitFor(page, () => document.getElementById('data').textContent.startsWith('Playing your files (velk.s3m: velk.s3m)'));
+    await page.tap('#start');
+    await waitFor(page, () => document.getElementById('notes').textContent === 'Sound Error: Invalid module file\n');
+    assert.deepEqual(problems, []);
+  } finally {
+    await close();
   }
 });
 
