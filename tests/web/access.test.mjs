@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openPage, seconds, waitFor, waitReady } from './browser.mjs';
+import { openPage, panelHints, seconds, waitFor, waitReady } from './browser.mjs';
 
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 const said = (page) => page.evaluate(() => document.getElementById('status').textContent);
@@ -13,8 +13,7 @@ test('by keyboard: Tab reaches every control in order with a bright ring; the fo
   const { page, problems, close } = await openPage({ query: '?clock=steady' });
   try {
     await waitReady(page);
-    const shown = await page.evaluate(() => [...document.querySelectorAll('#panel .keys, #data')]
-      .filter((line) => line.getBoundingClientRect().height > 0).map((line) => line.textContent.replace(/\s+/g, ' ').trim()));
+    const shown = await panelHints(page);
     assert.deepEqual(shown, ['Drop or choose your own velk.dat and velk.s3m to play them instead of ours.',
       'Esc ends the show · P pauses it · Alt+Enter toggles fullscreen · F12 saves a screenshot · a click on the picture brings its controls']);
     await t.test('Tab goes through Start, gentle and the file picker, each with a ring of 3 px', async () => {

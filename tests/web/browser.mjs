@@ -174,3 +174,9 @@ export async function checkPause(page, press) {
     held.refreshes);
   assert.ok((await showState(page)).heard > held.heard, 'the sound goes on');
 }
+
+// The panel's lines that adapt to the device (where data comes from, the keys), as shown.
+export function panelHints(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#panel .keys, #data')]
+    .filter((line) => line.getBoundingClientRect().height > 0).map((line) => line.textContent.replace(/\s+/g, ' ').trim()));
+}

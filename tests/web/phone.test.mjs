@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { checkPause, openPage, saveScreenshot, seconds, waitFor, waitReady } from './browser.mjs';
+import { checkPause, openPage, panelHints, saveScreenshot, seconds, waitFor, waitReady } from './browser.mjs';
 
 const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const portrait = { width: 390, height: 844 };
@@ -104,8 +104,7 @@ test('on a touch screen the page offers the controls for touch and a file picker
   const { page, problems, close } = await openPage({ query: '?clock=steady', viewport: portrait, device: phone });
   try {
     await waitReady(page);
-    const shown = await page.evaluate(() => [...document.querySelectorAll('#panel .keys, #data')]
-      .filter((line) => line.getBoundingClientRect().height > 0).map((line) => line.textContent.replace(/\s+/g, ' ').trim()));
+    const shown = await panelHints(page);
     assert.deepEqual(shown, ['Choose your own velk.dat and velk.s3m to play them instead of ours.',
       'While the show plays, tap the picture for its controls: end, pause, fullscreen and screenshot.']);
     await page.setInputFiles('#files', { name: 'velk.s3m', mimeType: 'application/octet-stream', buffer: Buffer.alloc(4096, 7) });
