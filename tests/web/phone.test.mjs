@@ -44,8 +44,10 @@ test('by touch: a tap brings the controls, which fade; they pause, take screensh
 
     await t.test('a faded control takes no tap: the tap brings the controls instead', async () => {
       await page.tap('#end', { force: true });
-      assert.equal(await page.evaluate(() => Module._velkScene()), 1);
-      assert.equal(await faded(page), false);
+      await waitFor(page, () => !document.getElementById('controls').classList.contains('faded'));
+      const at = await page.evaluate(() => Module._velkFrameCount());
+      await waitFor(page, (before) => Module._velkFrameCount() > before + 35, at);
+      assert.equal(await page.evaluate(() => Module._velkScene()), 1, 'the show plays on');
     });
 
     await t.test('Pause holds picture and music, and stays in sight while paused', async () => {
