@@ -202,9 +202,10 @@ const velkPage = {
     say(paused ? 'Paused. P or Resume goes on; Esc ends the show.' : 'Playing.');
     showControls();
   },
+  // The whole stage goes fullscreen, so that the picture keeps 4:3 inside it on any screen.
   toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (screenBox.requestFullscreen) screenBox.requestFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen();
   },
   // The 320x200 picture, and the picture as the page shows it, at 4:3, as many pixels as the screen has.
   screenshot() {

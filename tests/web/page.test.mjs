@@ -92,7 +92,7 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
 
     await t.test('Alt+Enter toggles fullscreen', async () => {
       await page.keyboard.press('Alt+Enter');
-      await waitFor(page, () => document.fullscreenElement === document.getElementById('screen'), null, 5 * seconds);
+      await waitFor(page, () => document.fullscreenElement === document.getElementById('stage'), null, 5 * seconds);
       await page.keyboard.press('Alt+Enter');
       await waitFor(page, () => document.fullscreenElement === null, null, 5 * seconds);
     });

@@ -63,6 +63,17 @@ test('by touch: a tap brings the controls, which fade; they pause, take screensh
       assert.deepEqual(shots, { 'velk-shot-001.png': [320, 200], 'velk-shot-001-4x3.png': [780, 585] });
     });
 
+    await t.test('Fullscreen keeps the whole picture at 4:3, and goes back', async () => {
+      await bringControls(page);
+      await page.tap('#fullscreen');
+      await waitFor(page, () => document.fullscreenElement === document.getElementById('stage'), null, 10 * seconds);
+      const box = await page.evaluate(() => document.getElementById('picture').getBoundingClientRect().toJSON());
+      assert.deepEqual([box.left, box.width, box.height], [0, 390, 292.5]);
+      await bringControls(page);
+      await page.tap('#fullscreen');
+      await waitFor(page, () => document.fullscreenElement === null, null, 10 * seconds);
+    });
+
     await t.test('End ends the show as Esc does; the controls go with it', async () => {
       await bringControls(page);
       await page.tap('#end');
