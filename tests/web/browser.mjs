@@ -159,6 +159,8 @@ export async function checkPause(page, press) {
   await press();
   await waitFor(page, () => document.getElementById('pause').getAttribute('aria-pressed') === 'true' &&
     Module.velkAudio.context.state === 'suspended');
+  // The last picture given before the pause is painted with the next frame.
+  await page.evaluate(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted))));
   let held = await showState(page);
   for (let look = 0; look < 40; ++look) {
     await page.waitForTimeout(250);

@@ -25,6 +25,17 @@ async function bringControls(page) {
   await waitFor(page, () => !document.getElementById('controls').classList.contains('faded'));
 }
 
+// Brings the controls and taps one at once where it stands (no wait for the page to settle, which
+// on a loaded machine could outlast the seconds before they fade).
+async function tapControl(page, id) {
+  await bringControls(page);
+  const [x, y] = await page.evaluate((which) => {
+    const box = document.getElementById(which).getBoundingClientRect();
+    return [box.x + box.width / 2, box.y + box.height / 2];
+  }, id);
+  await page.touchscreen.tap(x, y);
+}
+
 test('by touch: a tap brings the controls, which fade; they pause, take screenshots and end the show', { timeout: 180 * seconds }, async (t) => {
   const { page, problems, close } = await openPhone('?clock=steady');
   try {
@@ -52,31 +63,26 @@ test('by touch: a tap brings the controls, which fade; they pause, take screensh
 
     await t.test('Pause holds picture and music, and stays in sight while paused', async () => {
       await checkPause(page, async () => {
-        await bringControls(page);
-        await page.tap('#pause');
+        await tapControl(page, 'pause');
       });
     });
 
     await t.test('Screenshot saves the two pictures F12 saves, the 4:3 one at the screen\'s pixels', async () => {
-      await bringControls(page);
-      const shots = await saveScreenshot(page, () => page.tap('#shot'));
+      const shots = await saveScreenshot(page, () => tapControl(page, 'shot'));
       assert.deepEqual(shots, { 'velk-shot-001.png': [320, 200], 'velk-shot-001-4x3.png': [780, 585] });
     });
 
     await t.test('Fullscreen keeps the whole picture at 4:3, and goes back', async () => {
-      await bringControls(page);
-      await page.tap('#fullscreen');
+      await tapControl(page, 'fullscreen');
       await waitFor(page, () => document.fullscreenElement === document.getElementById('stage'), null, 10 * seconds);
       const box = await page.evaluate(() => document.getElementById('picture').getBoundingClientRect().toJSON());
       assert.deepEqual([box.left, box.width, box.height], [0, 390, 292.5]);
-      await bringControls(page);
-      await page.tap('#fullscreen');
+      await tapControl(page, 'fullscreen');
       await waitFor(page, () => document.fullscreenElement === null, null, 10 * seconds);
     });
 
     await t.test('End ends the show as Esc does; the controls go with it', async () => {
-      await bringControls(page);
-      await page.tap('#end');
+      await tapControl(page, 'end');
       await waitFor(page, () => !document.getElementById('ended').hidden);
       assert.match(await page.evaluate(() => document.getElementById('text').textContent), /^ +E S C {3}EXIT/);
       assert.equal(await page.evaluate(() => document.getElementById('controls').hidden), true);
