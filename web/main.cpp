@@ -46,4 +46,16 @@ EMSCRIPTEN_KEEPALIVE int velkGentle() { return webMachine().gentle() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int velkBlend() { return webMachine().blend() ? 1 : 0; }
 // The page's animation frame, on a display of hz frames a second (web/pacing.js).
 EMSCRIPTEN_KEEPALIVE void velkPaint(double hz) { webMachine().paint(hz); }
+// The page's keys (and its controls, which press the keys they stand for): the page writes the
+// key's name into velkKeyName (ccall would take the sleeping show's place), then calls
+// velkKeyDown, 1 when the show took it.
+EMSCRIPTEN_KEEPALIVE char* velkKeyName()
+{
+    static char name[32];
+    return name;
+}
+EMSCRIPTEN_KEEPALIVE int velkKeyDown(int alt, int ctrlOrMeta, int repeat)
+{
+    return webMachine().keyDown(velkKeyName(), alt != 0, ctrlOrMeta != 0, repeat != 0) ? 1 : 0;
+}
 }

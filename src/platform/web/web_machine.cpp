@@ -1,7 +1,6 @@
 #include "platform/web/web_machine.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,9 @@ EM_JS(void, pageScreenshot, (), { Module.velkPage.screenshot(); });
 // Whether the browser has painted since the request (web/page.js).
 EM_JS(void, pageRequestPaint, (), { Module.velkPage.requestPaint(); });
 EM_JS(bool, pagePainted, (), { return Module.velkPage.painted(); });
+// The page offers its own ways to answer while the show waits for a key, and while it is paused.
+EM_JS(void, pageKeyWanted, (bool on), { Module.velkPage.keyWanted(on); });
+EM_JS(void, pagePaused, (bool on), { Module.velkPage.paused(on); });
 
 namespace platform {
 
@@ -37,7 +39,7 @@ struct NamedKey {
     bool extended;
 };
 constexpr NamedKey namedKeys[] = {
-    {"Escape", 27, false},   {"Enter", 13, false},    {"Backspace", 8, false},  {"Tab", 9, false},
+    {"Escape", 27, false},   {"Enter", 13, false},    {"Backspace", 8, false},
     {"ArrowUp", 72, true},   {"ArrowDown", 80, true}, {"ArrowLeft", 75, true},  {"ArrowRight", 77, true},
     {"Home", 71, true},      {"End", 79, true},       {"PageUp", 73, true},     {"PageDown", 81, true},
     {"Insert", 82, true},    {"Delete", 83, true},    {"F1", 59, true},         {"F2", 60, true},
@@ -45,12 +47,6 @@ constexpr NamedKey namedKeys[] = {
     {"F7", 65, true},        {"F8", 66, true},        {"F9", 67, true},         {"F10", 68, true},
     {"F11", 133, true},
 };
-
-EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* machine)
-{
-    return static_cast<WebMachine*>(machine)->keyDown(event->key, event->altKey,
-                                                       event->ctrlKey || event->metaKey);
-}
 
 }  // namespace
 
@@ -63,11 +59,6 @@ void expandFrameRgba(const uint8_t* pixels, const uint8_t* palette, uint32_t* rg
                      safety::widen(palette[3 * i]);
     for (int i = 0; i < pictureSize; ++i)
         rgba[i] = colours[pixels[i]];
-}
-
-WebMachine::WebMachine()
-{
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKeyDown);
 }
 
 void WebMachine::graphicsMode(bool on)
@@ -125,7 +116,7 @@ void WebMachine::waitForPaint()
         emscripten_sleep(1);
 }
 
-bool WebMachine::keyDown(const char* key, bool alt, bool ctrlOrMeta)
+bool WebMachine::keyDown(const char* key, bool alt, bool ctrlOrMeta, bool repeat)
 {
     if (std::strcmp(key, "Enter") == 0 && alt) {
         pageToggleFullscreen();
@@ -137,6 +128,15 @@ bool WebMachine::keyDown(const char* key, bool alt, bool ctrlOrMeta)
     }
     if (ctrlOrMeta)
         return false;  // the browser's shortcuts
+    if (std::strcmp(key, "Pause") == 0 || std::strcmp(key, "p") == 0 || std::strcmp(key, "P") == 0) {
+        if (!repeat)
+            setPaused(!paused_);
+        return true;
+    }
+    if (std::strcmp(key, "Escape") == 0)
+        setPaused(false);
+    else if (paused_)
+        return true;  // the show does not see keys pressed while it stands still
     for (const NamedKey& named : namedKeys) {
         if (std::strcmp(key, named.name) != 0)
             continue;
@@ -154,11 +154,24 @@ bool WebMachine::keyDown(const char* key, bool alt, bool ctrlOrMeta)
     return false;
 }
 
+void WebMachine::setPaused(bool on)
+{
+    if (on == paused_)
+        return;
+    paused_ = on;
+    kit_.pause(on);
+    pagePaused(on);
+}
+
 uint8_t WebMachine::readKey()
 {
-    while (keys_.empty()) {
-        kit_.service();
-        emscripten_sleep(10);
+    if (keys_.empty()) {
+        pageKeyWanted(true);
+        while (keys_.empty()) {
+            kit_.service();
+            emscripten_sleep(10);
+        }
+        pageKeyWanted(false);
     }
     const uint8_t code = keys_.front();
     keys_.pop_front();
@@ -173,6 +186,9 @@ void WebMachine::waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen)
         pageShowStarted();
     }
     for (;;) {
+        // Paused, the clock stands still: only the page (a key, a control) moves things on.
+        while (paused_)
+            emscripten_sleep(20);
         const double untilNext = kit_.service();
         if (count.load() != seen) {
             pacer_.ticked(count.load(), DisplayPacer::Clock::now());

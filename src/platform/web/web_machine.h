@@ -1,8 +1,10 @@
 // The web back end: the frame buffer on the page's canvas (web/page.js scales it to 4:3, sharp),
 // keys from the page, and the web sound kit. Everything runs on the page's main thread; the
 // show's blocking waits become yields to the browser (the build uses ASYNCIFY).
-// Alt+Enter toggles fullscreen; F12 saves a screenshot. While the show's clock runs, the page
-// asks on each animation frame for the picture to paint (paint): paced as the window is.
+// Alt+Enter toggles fullscreen; F12 saves a screenshot; Pause or P holds picture and music
+// together until pressed again (Esc still ends the show, and the pause). While the show's clock
+// runs, the page asks on each animation frame for the picture to paint (paint): paced as the
+// window is.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +23,6 @@ void expandFrameRgba(const uint8_t* pixels, const uint8_t* palette, uint32_t* rg
 
 class WebMachine : public Machine {
 public:
-    WebMachine();
-
     void graphicsMode(bool on) override;
     void present(const uint8_t* pixels, const uint8_t* palette) override;
     bool keyWaiting() override { return !keys_.empty(); }
@@ -41,11 +41,13 @@ public:
     // when it differs from the one there.
     void paint(double hz);
 
-    // A key from the page, as a DOM KeyboardEvent names it; false when it is not the show's.
-    bool keyDown(const char* key, bool alt, bool ctrlOrMeta);
+    // A key from the page (web/page.js, which keeps Tab for its own controls), as a DOM
+    // KeyboardEvent names it; false when it is not the show's.
+    bool keyDown(const char* key, bool alt, bool ctrlOrMeta, bool repeat);
 
 private:
     void waitForPaint();
+    void setPaused(bool on);
 
     void toPage(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb);
 
@@ -59,6 +61,7 @@ private:
                             toPage(pixels, palette, rgb);
                         }};
     uint64_t vblank_ = 0;
+    bool paused_ = false;
     WebSoundKit kit_;
 };
 
