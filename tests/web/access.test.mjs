@@ -16,9 +16,9 @@ test('by keyboard: Tab reaches every control in order with a bright ring; the fo
     const shown = await panelHints(page);
     assert.deepEqual(shown, ['Drop or choose your own velk.dat and velk.s3m to play them instead of ours.',
       'Esc ends the show · P pauses it · Alt+Enter toggles fullscreen · F12 saves a screenshot · a click on the picture brings its controls']);
-    await t.test('Tab goes through Start, gentle and the file picker, each with a ring of 3 px', async () => {
+    await t.test('Tab goes through Start, gentle, blend and the file picker, each with a ring of 3 px', async () => {
       const order = [];
-      for (let i = 0; i < 3; ++i) {
+      for (let i = 0; i < 4; ++i) {
         await page.keyboard.press('Tab');
         order.push(await page.evaluate(() => {
           const ringed = document.activeElement.closest('label') || document.activeElement;
@@ -27,12 +27,11 @@ test('by keyboard: Tab reaches every control in order with a bright ring; the fo
         }));
       }
       assert.deepEqual(order, [['start', 'solid 3px rgb(255, 255, 68)'], ['gentle', 'solid 3px rgb(255, 255, 68)'],
-        ['files', 'solid 3px rgb(255, 255, 68)']]);
+        ['blend', 'solid 3px rgb(255, 255, 68)'], ['files', 'solid 3px rgb(255, 255, 68)']]);
     });
 
     await t.test('Enter on Start: the focus is on the picture; Tab brings the controls, Enter presses them', async () => {
-      await page.keyboard.press('Shift+Tab');
-      await page.keyboard.press('Shift+Tab');
+      for (let i = 0; i < 3; ++i) await page.keyboard.press('Shift+Tab');
       assert.equal(await focused(page), 'start');
       await page.keyboard.press('Enter');
       await waitFor(page, () => Module._velkScene() === 1);
