@@ -17,9 +17,11 @@
 #include "frame_hash.h"
 #include "music/clock.h"
 #include "platform/host/host.h"
+#include "files/leftover.h"
 #include "files/png_writer.h"
-#include "platform/virtual/virtual_machine.h"
 #include "files/wav_writer.h"
+#include "platform/refresh_samples.h"
+#include "platform/virtual/virtual_machine.h"
 #include "progress.h"
 #include "report.h"
 #include "screen_picture.h"
@@ -293,11 +295,12 @@ const Option* findOption(const std::string& name)
     std::exit(2);
 }
 
-[[noreturn]] void die(const std::string& message)
-{
-    std::fprintf(stderr, "velk-render: %s\n", message.c_str());
-    std::exit(1);
-}
+// Thrown by die() to main, so that every writer on the way removes what it had begun.
+struct Failure {
+    std::string message;
+};
+
+[[noreturn]] void die(const std::string& message) { throw Failure{message}; }
 
 Settings parseArguments(int argc, char** argv)
 {
@@ -409,19 +412,11 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
+int render(Settings& s)
 {
-    platform::binaryOutput(stdout);  // the frame lines and the end screen, the same bytes everywhere
-    Settings s = parseArguments(argc, argv);
-    if (s.help) {
-        std::fputs(usage().c_str(), stdout);
-        return 0;
-    }
-    if (s.version) {
-        std::printf("velk-render %s\n", versionNumber());
-        return 0;
-    }
     if (!s.pngDir.empty()) {
+        if (!platform::linkMayBeFollowed(s.pngDir))
+            die("--png " + s.pngDir + ": a link owned by another user in a directory that others may write (not followed)");
         std::error_code error;
         std::filesystem::create_directory(s.pngDir, error);
         const std::filesystem::path full = std::filesystem::canonical(s.pngDir, error);
@@ -435,9 +430,13 @@ int main(int argc, char** argv)
             *path = std::filesystem::absolute(*path).string();
     std::unique_ptr<files::WavWriter> wav;
     if (!s.wavPath.empty()) {
-        wav = std::make_unique<files::WavWriter>(s.wavPath, s.machine.sound.rate);
+        // On a pipe the header comes first: --max-refreshes says its length.
+        wav = std::make_unique<files::WavWriter>(
+            s.wavPath, s.machine.sound.rate,
+            s.maxRefreshes >= 0 ? platform::refreshEnd(static_cast<uint64_t>(s.maxRefreshes), s.machine.sound.rate)
+                                : files::WavWriter::unknownLength);
         if (!wav->ok())
-            die("cannot write " + s.wavPath);
+            die(files::cannotWrite(s.wavPath));
     }
     std::unique_ptr<VideoEncoder> video;
     if (!s.videoPath.empty()) {
@@ -490,7 +489,7 @@ int main(int argc, char** argv)
                                                                     picture.palette.data())
                                         : files::writeRgbPng(s.pngDir + name, 320, 200, picture.rgb.data());
                                 if (!written)
-                                    die(std::string("cannot write ") + s.pngDir + name);
+                                    die(files::cannotWrite(s.pngDir + name));
                             });
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
         if (showsColours)
@@ -521,20 +520,41 @@ int main(int argc, char** argv)
     progress.finish(machine.refreshes());
     pngFrames.finish();
     if (wav && !wav->close())
-        die("cannot write " + s.wavPath);
+        die(files::cannotWrite(s.wavPath));
     if (video) {
         std::string problem;
         if (!video->finish(problem))
             die(problem);
     }
     if (sheet && !sheet->write(s.sheetPath))
-        die("cannot write " + s.sheetPath);
+        die(files::cannotWrite(s.sheetPath));
     if (!s.flashReportPath.empty() && !flash::writeCsv(s.flashReportPath, *screen.analysis()))
-        die("cannot write " + s.flashReportPath);
+        die(files::cannotWrite(s.flashReportPath));
     if (!s.flashPlotPath.empty() && !flash::writePlot(s.flashPlotPath, *screen.analysis()))
-        die("cannot write " + s.flashPlotPath);
+        die(files::cannotWrite(s.flashPlotPath));
     if (analyse)
         std::fprintf(stderr, "velk-render: flashes%s: %s", s.gentle ? " (gentle)" : "",
                      flash::summary(*screen.analysis(), ContactSheet::sceneName).c_str());
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    platform::binaryOutput(stdout);  // the frame lines and the end screen, the same bytes everywhere
+    Settings s = parseArguments(argc, argv);
+    if (s.help) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (s.version) {
+        std::printf("velk-render %s\n", versionNumber());
+        return 0;
+    }
+    files::removeLeftoversOnEndSignals();
+    try {
+        return render(s);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "velk-render: %s\n", failure.message.c_str());
+        return 1;
+    }
 }

@@ -35,6 +35,29 @@ void holdOwnConsole();
 // it cannot be opened.
 int openNullDevice();
 
+// A new file made for writing, exclusively and never through a link: named prefix, random
+// characters, then suffix. Its permission bits are those of the file at like where there is
+// one, else a new file's. Null when it cannot be made; made tells its name.
+std::FILE* createUniqueFile(const std::string& prefix, const std::string& suffix, const std::string& like,
+                            std::string& made);
+
+// A new directory that only this user may enter, named prefix and random characters; empty when
+// it cannot be made.
+std::string createPrivateDirectory(const std::string& prefix);
+
+// Whether a symbolic link at path may be written through: not where the kernel's protected-links
+// rule would refuse it (in a sticky directory that others may write, a link owned neither by this
+// user nor by the directory's owner).
+bool linkMayBeFollowed(const std::string& path);
+
+// Removes a file (or an empty directory); safe inside a signal handler.
+void removeNow(const char* path, bool directory);
+
+// On Ctrl+C, SIGTERM or SIGHUP (on Windows Ctrl+C, Ctrl+Break, a closed console, log-off):
+// cleanUp runs, the programs started are stopped, and the process ends with status 128 + the
+// signal's number. cleanUp must be safe inside a signal handler.
+void onEndSignals(void (*cleanUp)());
+
 // A program started without a shell, found on the system's search path (on Windows the running
 // program's own directory first), its standard input a pipe that the caller writes.
 class ChildProcess {

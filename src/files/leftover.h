@@ -1,0 +1,36 @@
+// A temporary file or directory that a write in progress has made and nothing may leave behind:
+// removed when its owner ends without keeping it, and by the end signals' handler when the
+// process is ended first.
+#pragma once
+
+#include <string>
+
+namespace files {
+
+class Leftover {
+public:
+    Leftover() = default;
+    // Removes the path still held.
+    ~Leftover();
+    Leftover(const Leftover&) = delete;
+    Leftover& operator=(const Leftover&) = delete;
+
+    // From now on path is removed unless kept.
+    void hold(const std::string& path, bool directory);
+    // The path stays: it has been renamed to what it was made for.
+    void keep();
+    // Removes the path now.
+    void discard();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool directory_ = false;
+    int slot_ = -1;  // where the end signals' handler finds it
+};
+
+// From now on Ctrl+C, SIGTERM and SIGHUP remove every path held, then end the process with
+// status 128 + the signal's number.
+void removeLeftoversOnEndSignals();
+
+}  // namespace files
