@@ -43,12 +43,14 @@ void WavWriter::append(const int16_t* samples, size_t frames)
     if (!ok_)
         return;
     unsigned char block[4096];
-    for (size_t i = 0; i < 2 * frames && dataBytes_ < maxBytes_;) {
+    for (size_t i = 0; ok_ && i < 2 * frames && dataBytes_ < maxBytes_;) {
         unsigned char* at = block;
         for (; i < 2 * frames && at < block + sizeof block && dataBytes_ + (at - block) < maxBytes_; ++i)
             putLittle(at, static_cast<uint16_t>(samples[i]), 2);
         const size_t bytes = static_cast<size_t>(at - block);
-        ok_ = ok_ && std::fwrite(block, 1, bytes, file_) == bytes;
+        ok_ = std::fwrite(block, 1, bytes, file_) == bytes;
+        if (!ok_)
+            out_.writeFailed();
         dataBytes_ += bytes;
     }
 }

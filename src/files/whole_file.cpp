@@ -80,6 +80,8 @@ WholeFile::WholeFile(const std::string& path, const std::string& suffix) : path_
 
 WholeFile::~WholeFile() { commit(false); }
 
+void WholeFile::writeFailed() const { failWithError(path_); }
+
 const std::string& WholeFile::writtenPath() const { return part_.path().empty() ? target_ : part_.path(); }
 
 bool WholeFile::commit(bool written)
@@ -113,7 +115,7 @@ bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t size)
         return false;
     const bool written = std::fwrite(bytes, 1, size, out.file()) == size;
     if (!written)
-        failWithError(path);
+        out.writeFailed();
     return out.commit(written);
 }
 

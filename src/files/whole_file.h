@@ -29,6 +29,8 @@ public:
     std::FILE* file() const { return file_; }
     // The name written to until commit(): the temporary one, or the path itself when in place.
     const std::string& writtenPath() const;
+    // Called right after a write to file() failed: cannotWrite() then says why.
+    void writeFailed() const;
     // Closes the file and puts it in place when written stays true and all went well; else
     // removes it. True when the file is in place.
     bool commit(bool written = true);
