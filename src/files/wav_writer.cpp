@@ -93,8 +93,10 @@ bool WavWriter::close()
             ok_ = std::fwrite(silence, 1, bytes, file_) == bytes;
         }
     }
-    if (!streaming_)
-        ok_ = ok_ && std::fseek(file_, 0, SEEK_SET) == 0 && writeHeader(dataBytes_);
+    if (!streaming_ && ok_ && !(std::fseek(file_, 0, SEEK_SET) == 0 && writeHeader(dataBytes_))) {
+        out_.writeFailed();
+        ok_ = false;
+    }
     ok_ = out_.commit(ok_);
     file_ = nullptr;
     return ok_;

@@ -121,15 +121,23 @@ rm victim
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2> /dev/null; then
   mkdir small
   set +e
+  # A WAV too large for it, whose writes fail; a contact sheet of one picture (3 KB), whose
+  # writes all fit the buffer, where only the close finds the disk full (filled up first).
   unshare -m sh -c "mount -t tmpfs -o size=64k tmpfs small && printf old > small/out.wav &&
     '$render' --wav small/out.wav --esc-at 700 > /dev/null 2> err.txt; echo \$? > small-status;
-    cat small/out.wav > small-kept; ls -A small > small-names"
+    cat small/out.wav > small-kept; ls -A small > small-names;
+    printf old > small/sheet.png; cat /dev/zero > small/filler 2> /dev/null;
+    '$render' --contact-sheet small/sheet.png --max-refreshes 0 > /dev/null 2> report-err.txt;
+    echo \$? > report-status; cat small/sheet.png > report-kept"
   set -e
   [ "$(cat small-status)" -eq 1 ] || fail "full disk: status $(cat small-status)"
   [ "$(cat small-kept)" = old ] || fail "full disk: the old file became $(wc -c < small-kept) bytes"
   [ "$(cat small-names)" = out.wav ] || fail "full disk: left $(cat small-names)"
   grep -q "No space left on device" err.txt || fail "full disk: $(cat err.txt)"
-  rm -r small small-status small-kept small-names
+  [ "$(cat report-status)" -eq 1 ] || fail "full disk at the close: status $(cat report-status)"
+  [ "$(cat report-kept)" = old ] || fail "full disk at the close: the old file became $(wc -c < report-kept) bytes"
+  grep -q "No space left on device" report-err.txt || fail "full disk at the close: $(cat report-err.txt)"
+  rm -r small small-status small-kept small-names report-status report-kept report-err.txt
 fi
 # The video: a path with a space is one argument; an ffmpeg that fails or is killed while it puts
 # the file together (a stand-in for it on PATH) leaves the old video and nothing else.
