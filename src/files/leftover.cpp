@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <random>
 
 #include "platform/host/host.h"
 
@@ -45,6 +46,18 @@ void removeAll()
                 platform::removeNow(slot.path, slot.directory);
 }
 
+std::string randomName()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";  // Windows' names ignore case
+    static std::random_device device;
+    std::string name;
+    for (int i = 0; i < 12; ++i)
+        name += letters[device() % (sizeof letters - 1)];
+    return name;
+}
+
+constexpr int attempts = 100;  // names taken one after another: someone is planting them
+
 }  // namespace
 
 Leftover::~Leftover() { discard(); }
@@ -54,6 +67,34 @@ void Leftover::discard()
     if (!path_.empty())
         platform::removeNow(path_.c_str(), directory_);
     keep();
+}
+
+std::FILE* Leftover::createFile(const std::string& prefix, const std::string& suffix, const std::string& like)
+{
+    for (int i = 0; i < attempts; ++i) {
+        hold(prefix + randomName() + suffix, false);
+        bool exists = false;
+        if (std::FILE* file = platform::createNewFile(path_, like, exists))
+            return file;
+        keep();  // someone else's, or none
+        if (!exists)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool Leftover::createDirectory(const std::string& prefix)
+{
+    for (int i = 0; i < attempts; ++i) {
+        hold(prefix + randomName(), true);
+        bool exists = false;
+        if (platform::createPrivateDirectory(path_, exists))
+            return true;
+        keep();
+        if (!exists)
+            return false;
+    }
+    return false;
 }
 
 void Leftover::hold(const std::string& path, bool directory)

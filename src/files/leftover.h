@@ -3,6 +3,7 @@
 // process is ended first.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace files {
@@ -15,6 +16,12 @@ public:
     Leftover(const Leftover&) = delete;
     Leftover& operator=(const Leftover&) = delete;
 
+    // A new file for writing, named prefix, random characters no one can guess, then suffix,
+    // made exclusively and held from before it exists (no signal comes between); its permission
+    // bits those of like where that is a file. Null when it cannot be made.
+    std::FILE* createFile(const std::string& prefix, const std::string& suffix, const std::string& like);
+    // The same for a directory only this user may enter; false when it cannot be made.
+    bool createDirectory(const std::string& prefix);
     // From now on path is removed unless kept.
     void hold(const std::string& path, bool directory);
     // The path stays: it has been renamed to what it was made for.

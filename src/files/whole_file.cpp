@@ -69,13 +69,8 @@ WholeFile::WholeFile(const std::string& path, const std::string& suffix) : path_
         fail(path, "it is read-only");
         return;
     }
-    std::string made;
-    file_ = platform::createUniqueFile(target_ + ".", suffix, target_, made);
-    if (!file_) {
+    if (!(file_ = part_.createFile(target_ + ".", suffix, target_)))
         failWithError(path);
-        return;
-    }
-    part_.hold(made, false);
 }
 
 WholeFile::~WholeFile() { commit(false); }

@@ -19,8 +19,8 @@ bool VideoEncoder::sizeAccepted(Size size)
 
 std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, Size size, std::string& problem)
 {
-    const std::string directory = platform::createPrivateDirectory(path + ".");
-    if (directory.empty()) {
+    files::Leftover directory;
+    if (!directory.createDirectory(path + ".")) {
         problem = "cannot make a directory beside " + path + " for the video's parts";
         return nullptr;
     }
@@ -30,7 +30,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int r
         return nullptr;
     }
     if (!encoder->audio_.ok()) {
-        problem = files::cannotWrite(directory + audioName);
+        problem = files::cannotWrite(encoder->audioFile_.path());
         return nullptr;
     }
     // Either way the picture shows at 4:3: 320x200 through pixels 5/6 as wide as they are tall,
@@ -43,7 +43,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int r
     encoder->pictures_ = platform::ChildProcess::start(
         {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
          "-framerate", "70", "-i", "-", "-vf", filter, "-c:v", "libx264", "-crf", "18", "-pix_fmt", "yuv420p",
-         directory + picturesName},
+         encoder->picturesFile_.path()},
         notFound);
     if (!encoder->pictures_) {
         problem = notFound ? "--video needs ffmpeg, which is not installed" : "cannot start ffmpeg";
@@ -53,13 +53,14 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int r
 }
 
 // The temporary video keeps the extension, by which ffmpeg chooses the container.
-VideoEncoder::VideoEncoder(const std::string& path, const std::string& directory, int rate)
+VideoEncoder::VideoEncoder(const std::string& path, files::Leftover& directory, int rate)
     : path_(path), video_(path, ".part" + std::filesystem::path(path).extension().string()),
-      audio_(directory + audioName, rate)
+      audio_(directory.path() + audioName, rate)
 {
-    directory_.hold(directory, true);
-    picturesFile_.hold(directory + picturesName, false);
-    audioFile_.hold(directory + audioName, false);
+    directory_.hold(directory.path(), true);
+    directory.keep();
+    picturesFile_.hold(directory_.path() + picturesName, false);
+    audioFile_.hold(directory_.path() + audioName, false);
 }
 
 VideoEncoder::~VideoEncoder() { pictures_.reset(); }

@@ -39,7 +39,8 @@ public:
     bool finish(std::string& problem);
 
 private:
-    VideoEncoder(const std::string& path, const std::string& directory, int rate);
+    // Takes over directory, made for the encoder's parts.
+    VideoEncoder(const std::string& path, files::Leftover& directory, int rate);
     bool mux(std::string& problem);
 
     std::string path_;

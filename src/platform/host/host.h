@@ -35,15 +35,14 @@ void holdOwnConsole();
 // it cannot be opened.
 int openNullDevice();
 
-// A new file made for writing, exclusively and never through a link: named prefix, random
-// characters, then suffix. Its permission bits are those of the file at like where there is
-// one, else a new file's. Null when it cannot be made; made tells its name.
-std::FILE* createUniqueFile(const std::string& prefix, const std::string& suffix, const std::string& like,
-                            std::string& made);
+// A new file at path made for writing, exclusively and never through a link: null when path is
+// taken (exists set) or the file cannot be made. Its permission bits are those of the file at
+// like where there is one, else a new file's.
+std::FILE* createNewFile(const std::string& path, const std::string& like, bool& exists);
 
-// A new directory that only this user may enter, named prefix and random characters; empty when
-// it cannot be made.
-std::string createPrivateDirectory(const std::string& prefix);
+// A new directory at path that only this user may enter; false when path is taken (exists set)
+// or it cannot be made.
+bool createPrivateDirectory(const std::string& path, bool& exists);
 
 // Whether a symbolic link at path may be written through: not where the kernel's protected-links
 // rule would refuse it (in a sticky directory that others may write, a link owned neither by this

@@ -1,8 +1,7 @@
-// Files made safely where other users may write too: exclusive creation under names no one can
-// guess, and the kernel's own rule for following links.
+// Files made safely where other users may write too: exclusive creation, never through a link,
+// and the kernel's own rule for following links.
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,54 +9,27 @@
 
 namespace platform {
 
-namespace {
-
-std::string randomName()
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::random_device device;
-    std::string name;
-    for (int i = 0; i < 10; ++i)
-        name += letters[device() % (sizeof letters - 1)];
-    return name;
-}
-
-constexpr int attempts = 100;  // names taken one after another: someone is planting them
-
-}  // namespace
-
-std::FILE* createUniqueFile(const std::string& prefix, const std::string& suffix, const std::string& like,
-                            std::string& made)
+std::FILE* createNewFile(const std::string& path, const std::string& like, bool& exists)
 {
     struct stat old;
     const bool replaces = stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    for (int i = 0; i < attempts; ++i) {
-        made = prefix + randomName() + suffix;
-        const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return nullptr;
-        std::FILE* file = nullptr;
-        if ((!replaces || fchmod(fd, old.st_mode & 07777) == 0) && (file = fdopen(fd, "wb")))
-            return file;
-        close(fd);
-        unlink(made.c_str());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    exists = fd < 0 && errno == EEXIST;
+    if (fd < 0)
         return nullptr;
-    }
+    std::FILE* file = nullptr;
+    if ((!replaces || fchmod(fd, old.st_mode & 07777) == 0) && (file = fdopen(fd, "wb")))
+        return file;
+    close(fd);
+    unlink(path.c_str());
     return nullptr;
 }
 
-std::string createPrivateDirectory(const std::string& prefix)
+bool createPrivateDirectory(const std::string& path, bool& exists)
 {
-    for (int i = 0; i < attempts; ++i) {
-        const std::string made = prefix + randomName();
-        if (mkdir(made.c_str(), 0700) == 0)
-            return made;
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
+    const bool made = mkdir(path.c_str(), 0700) == 0;
+    exists = !made && errno == EEXIST;
+    return made;
 }
 
 bool linkMayBeFollowed(const std::string& path)

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <random>
 #include <windows.h>
 
 namespace platform {
@@ -107,18 +106,6 @@ HANDLE spawn(const std::vector<std::string>& words, HANDLE input, bool& notFound
     return started.hProcess;
 }
 
-std::string randomName()
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";  // names ignore case here
-    static std::random_device device;
-    std::string name;
-    for (int i = 0; i < 12; ++i)
-        name += letters[device() % (sizeof letters - 1)];
-    return name;
-}
-
-constexpr int attempts = 100;  // names taken one after another: someone is planting them
-
 void (*endCleanUp)() = nullptr;
 
 // Runs on a thread of its own while the program goes on: the cleaning up, then the end.
@@ -138,44 +125,33 @@ BOOL WINAPI endByConsole(DWORD event)
 
 }  // namespace
 
-std::FILE* createUniqueFile(const std::string& prefix, const std::string& suffix, const std::string&,
-                            std::string& made)
+std::FILE* createNewFile(const std::string& path, const std::string&, bool& exists)
 {
-    for (int i = 0; i < attempts; ++i) {
-        made = prefix + randomName() + suffix;
-        // CREATE_NEW fails on any name that is there, a link included.
-        // Shared: another program (ffmpeg) may write it by name before it is put in place.
-        const HANDLE handle = CreateFileW(wide(made).c_str(), GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
-            continue;
-        if (handle == INVALID_HANDLE_VALUE)
-            return nullptr;
-        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-        if (fd < 0) {
-            CloseHandle(handle);
-        } else if (std::FILE* file = _fdopen(fd, "wb")) {
-            return file;
-        } else {
-            _close(fd);
-        }
-        DeleteFileW(wide(made).c_str());
+    // CREATE_NEW fails on any name that is there, a link included. Shared: another program
+    // (ffmpeg) may write it by name before it is put in place.
+    const HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    exists = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
+    if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+    } else if (std::FILE* file = _fdopen(fd, "wb")) {
+        return file;
+    } else {
+        _close(fd);
     }
+    DeleteFileW(wide(path).c_str());
     return nullptr;
 }
 
-std::string createPrivateDirectory(const std::string& prefix)
+bool createPrivateDirectory(const std::string& path, bool& exists)
 {
-    for (int i = 0; i < attempts; ++i) {
-        const std::string made = prefix + randomName();
-        if (CreateDirectoryW(wide(made).c_str(), nullptr))
-            return made;
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return {};
-    }
-    return {};
+    const bool made = CreateDirectoryW(wide(path).c_str(), nullptr);
+    exists = !made && GetLastError() == ERROR_ALREADY_EXISTS;
+    return made;
 }
 
 bool linkMayBeFollowed(const std::string&) { return true; }  // no directory here is shared the sticky way
