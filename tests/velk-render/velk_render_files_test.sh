@@ -48,7 +48,8 @@ rm -r frames lines.txt
 for pair in INT:2 TERM:15 HUP:1; do
   signal=${pair%:*}
   mkfifo slow
-  "$render" --wav out.wav --png pictures --frames > slow 2> /dev/null &
+  # A script's background job starts with SIGINT ignored: this one is as a terminal's.
+  env --default-signal=INT "$render" --wav out.wav --png pictures --frames > slow 2> /dev/null &
   pid=$!
   head -c 20000 slow > /dev/null  # the show is well under way, the WAV half-written
   kill -s "$signal" "$pid" 2> /dev/null

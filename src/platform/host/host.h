@@ -54,7 +54,8 @@ void removeNow(const char* path, bool directory);
 
 // On Ctrl+C, SIGTERM or SIGHUP (on Windows Ctrl+C, Ctrl+Break, a closed console, log-off):
 // cleanUp runs, the programs started are stopped, and the process ends with status 128 + the
-// signal's number. cleanUp must be safe inside a signal handler.
+// signal's number. cleanUp must be safe inside a signal handler. A signal ignored from the start
+// stays ignored.
 void onEndSignals(void (*cleanUp)());
 
 // A program started without a shell, found on the system's search path (on Windows the running
