@@ -148,7 +148,10 @@ const Option options[] = {
          s.sheetPath = v;
          return nullptr;
      }},
-    {"--wav", "FILE", "write the song as heard, 16-bit stereo at 44,100 Hz, to FILE",
+    {"--wav", "FILE",
+     "write the song as heard, 16-bit stereo at 44,100 Hz, to FILE; to a pipe\n"
+     "the header goes first, sized as a stream of unknown length, or with\n"
+     "--max-refreshes N as exactly N refreshes of sound",
      [](Settings& s, const char* v) -> const char* {
          s.wavPath = v;
          return nullptr;
