@@ -83,12 +83,12 @@ for choice in "--max-refreshes 140" "--esc-at 140"; do
 done
 rm piped.wav stream.wav file.wav
 
-# Links. The temporary name is no longer one to guess: a link planted at the old pattern's name
-# is never written through.
+# Links. A link planted at the name a temporary file once had (the process's id: the shell's,
+# which exec hands on) is never written through, and the output becomes no link.
 printf precious > victim
-for pid in $(seq $(($$ + 1)) $(($$ + 40))); do ln -s victim "planted.wav.$pid.part"; done
-"$render" --wav planted.wav --esc-at 70 > /dev/null 2>&1
+sh -c 'ln -s victim "planted.wav.$$.part" && exec "$0" --wav planted.wav --esc-at 70' "$render" > /dev/null 2>&1
 [ "$(cat victim)" = precious ] || fail "a planted link was written through"
+[ -f planted.wav ] && [ ! -L planted.wav ] || fail "planted.wav is no plain file"
 rm planted.wav.*.part planted.wav
 # A link of our own, dangling or not, outside a shared directory: the file it names is written.
 ln -s made.wav dangling.wav
