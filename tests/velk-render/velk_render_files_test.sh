@@ -153,16 +153,16 @@ cat > fake/ffmpeg << 'FAKE'
 #!/bin/sh
 for last; do :; done
 case " $* " in
-  *" -i - "*) cat > "$last" ;;
-  *) [ -z "$MUX_SIGNAL" ] || kill -s "$MUX_SIGNAL" $$; exit 1 ;;
+  *" -i - "*) [ "$FAILS" != pictures ] || exit 1; cat > "$last" ;;
+  *) [ "$FAILS" = mux ] || kill -s "$FAILS" $$; exit 1 ;;
 esac
 FAKE
 chmod +x fake/ffmpeg
 printf old > old.mkv
-for signal in "" KILL SEGV; do
-  set +e; MUX_SIGNAL=$signal PATH="$PWD/fake:$PATH" "$render" --video old.mkv --esc-at 70 > /dev/null 2> err.txt; got=$?; set -e
-  [ "$got" -eq 1 ] || fail "ffmpeg ${signal:-failing}: status $got"
-  [ "$(cat old.mkv)" = old ] || fail "ffmpeg ${signal:-failing}: the old video is gone"
+for fails in pictures mux KILL SEGV; do
+  set +e; FAILS=$fails PATH="$PWD/fake:$PATH" "$render" --video old.mkv --esc-at 70 > /dev/null 2> err.txt; got=$?; set -e
+  [ "$got" -eq 1 ] || fail "ffmpeg failing ($fails): status $got"
+  [ "$(cat old.mkv)" = old ] || fail "ffmpeg failing ($fails): the old video is gone"
   only fake old.mkv
 done
 rm -r fake old.mkv
