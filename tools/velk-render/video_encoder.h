@@ -1,4 +1,4 @@
-// Encodes the refreshes and the song into one video file through ffmpeg: the pictures go to an
+// Encodes pictures and the song into one video file through ffmpeg: the pictures go to an
 // ffmpeg process as they come, the samples to a WAV file, both in a private directory beside
 // the file asked for, and at the end a second ffmpeg run puts both into a temporary file that
 // replaces the file asked for once ffmpeg has succeeded. Nothing else stays behind.
@@ -27,14 +27,15 @@ public:
     static bool sizeAccepted(Size size);
 
     // Null, with problem saying why, when the files cannot be made or ffmpeg is missing or cannot
-    // be started.
-    static std::unique_ptr<VideoEncoder> start(const std::string& path, int rate, Size size, std::string& problem);
+    // be started; fps pictures a second.
+    static std::unique_ptr<VideoEncoder> start(const std::string& path, int rate, Size size, int fps,
+                                               std::string& problem);
     ~VideoEncoder();
 
-    // The picture on the screen from now on: 320x200 8-bit RGB triples.
-    void show(const uint8_t* rgb);
-    // One refresh: the picture on the screen and the refresh's samples.
-    void addRefresh(const int16_t* samples, size_t frames);
+    // The next picture: 320x200 8-bit RGB triples.
+    void addPicture(const uint8_t* rgb);
+    // The song's next samples.
+    void addSound(const int16_t* samples, size_t frames);
     // Completes the file; false, with problem saying why, when any step failed.
     bool finish(std::string& problem);
 
@@ -51,7 +52,6 @@ private:
     files::WholeFile video_;
     files::WavWriter audio_;
     std::unique_ptr<platform::ChildProcess> pictures_;
-    uint8_t rgb_[320 * 200 * 3] = {};
-    long refreshes_ = 0;
+    long picturesAdded_ = 0;
     bool ok_ = true;
 };
