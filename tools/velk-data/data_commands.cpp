@@ -20,7 +20,7 @@ namespace {
 // that looks up to date.
 bool writeWhole(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
-    return files::writeWholeFile(path.string(), bytes.data(), bytes.size()) || failed(path.string() + ": cannot write");
+    return files::writeWholeFile(path.string(), bytes.data(), bytes.size()) || failed(files::cannotWrite(path.string()));
 }
 
 }  // namespace

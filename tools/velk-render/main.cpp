@@ -18,10 +18,12 @@
 #include "music/clock.h"
 #include "paced_display.h"
 #include "platform/host/host.h"
+#include "files/leftover.h"
 #include "files/png_writer.h"
-#include "files/whole_file.h"
-#include "platform/virtual/virtual_machine.h"
 #include "files/wav_writer.h"
+#include "files/whole_file.h"
+#include "platform/refresh_samples.h"
+#include "platform/virtual/virtual_machine.h"
 #include "progress.h"
 #include "report.h"
 #include "screen_picture.h"
@@ -153,7 +155,10 @@ const Option options[] = {
          s.sheetPath = v;
          return nullptr;
      }},
-    {"--wav", "FILE", "write the song as heard, 16-bit stereo at 44,100 Hz, to FILE",
+    {"--wav", "FILE",
+     "write the song as heard, 16-bit stereo at 44,100 Hz, to FILE; to a pipe\n"
+     "the header goes first, sized as a stream of unknown length, or with\n"
+     "--max-refreshes N as exactly N refreshes of sound",
      [](Settings& s, const char* v) -> const char* {
          s.wavPath = v;
          return nullptr;
@@ -338,11 +343,12 @@ const Option* findOption(const std::string& name)
     std::exit(2);
 }
 
-[[noreturn]] void die(const std::string& message)
-{
-    std::fprintf(stderr, "velk-render: %s\n", message.c_str());
-    std::exit(1);
-}
+// Thrown by die() to main, so that every writer on the way removes what it had begun.
+struct Failure {
+    std::string message;
+};
+
+[[noreturn]] void die(const std::string& message) { throw Failure{message}; }
 
 Settings parseArguments(int argc, char** argv)
 {
@@ -458,19 +464,11 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
+int render(Settings& s)
 {
-    platform::binaryOutput(stdout);  // the frame lines and the end screen, the same bytes everywhere
-    Settings s = parseArguments(argc, argv);
-    if (s.help) {
-        std::fputs(usage().c_str(), stdout);
-        return 0;
-    }
-    if (s.version) {
-        std::printf("velk-render %s\n", versionNumber());
-        return 0;
-    }
     if (!s.pngDir.empty()) {
+        if (!platform::linkMayBeFollowed(s.pngDir))
+            die("--png " + s.pngDir + ": a link owned by another user in a directory that others may write (not followed)");
         std::error_code error;
         std::filesystem::create_directory(s.pngDir, error);
         const std::filesystem::path full = std::filesystem::canonical(s.pngDir, error);
@@ -484,9 +482,13 @@ int main(int argc, char** argv)
             *path = std::filesystem::absolute(*path).string();
     std::unique_ptr<files::WavWriter> wav;
     if (!s.wavPath.empty()) {
-        wav = std::make_unique<files::WavWriter>(s.wavPath, s.machine.sound.rate);
+        // On a pipe the header comes first: --max-refreshes says its length.
+        wav = std::make_unique<files::WavWriter>(
+            s.wavPath, s.machine.sound.rate,
+            s.maxRefreshes >= 0 ? platform::refreshEnd(static_cast<uint64_t>(s.maxRefreshes), s.machine.sound.rate)
+                                : files::WavWriter::unknownLength);
         if (!wav->ok())
-            die("cannot write " + s.wavPath);
+            die(files::cannotWrite(s.wavPath));
     }
     std::unique_ptr<VideoEncoder> video;
     if (!s.videoPath.empty()) {
@@ -559,7 +561,7 @@ int main(int argc, char** argv)
                                                                     picture.palette.data())
                                         : files::writeRgbPng(s.pngDir + name, 320, 200, picture.rgb.data());
                                 if (!written)
-                                    die(std::string("cannot write ") + s.pngDir + name);
+                                    die(files::cannotWrite(s.pngDir + name));
                             });
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
         if (showsColours)
@@ -588,12 +590,12 @@ int main(int argc, char** argv)
     progress.finish(machine.refreshes());
     pngFrames.finish();
     if (wav && !wav->close())
-        die("cannot write " + s.wavPath);
+        die(files::cannotWrite(s.wavPath));
     if (reportDisplay) {
         reportDisplay->finish();
         if (!files::writeWholeFile(s.pacingReportPath, reinterpret_cast<const uint8_t*>(pacingReport.data()),
                                    pacingReport.size()))
-            die("cannot write " + s.pacingReportPath);
+            die(files::cannotWrite(s.pacingReportPath));
     }
     if (video) {
         videoDisplay->finish();
@@ -602,13 +604,34 @@ int main(int argc, char** argv)
             die(problem);
     }
     if (sheet && !sheet->write(s.sheetPath))
-        die("cannot write " + s.sheetPath);
+        die(files::cannotWrite(s.sheetPath));
     if (!s.flashReportPath.empty() && !flash::writeCsv(s.flashReportPath, *screen.analysis()))
-        die("cannot write " + s.flashReportPath);
+        die(files::cannotWrite(s.flashReportPath));
     if (!s.flashPlotPath.empty() && !flash::writePlot(s.flashPlotPath, *screen.analysis()))
-        die("cannot write " + s.flashPlotPath);
+        die(files::cannotWrite(s.flashPlotPath));
     if (analyse)
         std::fprintf(stderr, "velk-render: flashes%s: %s", s.gentle ? " (gentle)" : "",
                      flash::summary(*screen.analysis(), ContactSheet::sceneName).c_str());
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    platform::binaryOutput(stdout);  // the frame lines and the end screen, the same bytes everywhere
+    Settings s = parseArguments(argc, argv);
+    if (s.help) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (s.version) {
+        std::printf("velk-render %s\n", versionNumber());
+        return 0;
+    }
+    files::removeLeftoversOnEndSignals();
+    try {
+        return render(s);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "velk-render: %s\n", failure.message.c_str());
+        return 1;
+    }
 }
