@@ -3,6 +3,7 @@
 // (tests/cross). Values are digested as little-endian bytes, whatever the host's order.
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #define XXH_INLINE_ALL
@@ -88,9 +89,10 @@ int main()
     }
     printTable("grid", coordinates);
 
-    std::vector<BlendRow> blendTable(256);
-    anim3dBuildBlendTable(defaultPalette, blendTable.data());
-    printTable("3d-blend", std::vector<uint8_t>(blendTable.front(), blendTable.front() + 256 * 256));
+    const auto blendTable = std::make_unique<BlendRow[]>(256);
+    anim3dBuildBlendTable(defaultPalette, blendTable.get());
+    const auto* blendBytes = reinterpret_cast<const uint8_t*>(blendTable.get());
+    printTable("3d-blend", std::vector<uint8_t>(blendBytes, blendBytes + 256 * sizeof(BlendRow)));
 
     Digest smoke;
     std::vector<uint8_t> smokeFrames(smokeFramesBytes);
