@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 # builds, so that every build stays free of warnings.
 WEB_CMAKE_OPTIONS ?=
 
-.PHONY: run test build deps clean web web-deps web-run web-test windows windows-test arm64 arm64-test clang clang-test
+.PHONY: run test build deps reference clean web web-deps web-run web-test windows windows-test arm64 arm64-test clang clang-test
 
 deps:
 	@scripts/install-deps
@@ -43,11 +43,14 @@ test: deps
 web-deps: deps
 	@JOBS=$(JOBS) scripts/install-web-deps
 
+# The native build's data and the programs the other builds are held to.
+reference: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS) --target velk_show_data velk-render velk-table-digests
+
 # Our data and the native velk-render (which the web build's is compared with) come from the
 # native build.
-web: web-deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS) --target velk_show_data velk-render
+web: web-deps reference
 	scripts/with-emscripten emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release $(WEB_CMAKE_OPTIONS)
 	scripts/with-emscripten cmake --build build-web -j $(JOBS)
 
@@ -60,9 +63,7 @@ web-test: web
 
 # The libraries for Windows are built once per machine, into a cache outside the build (the
 # script prints where); the native build is what the Windows programs are held to.
-windows: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS) --target velk_show_data velk-render
+windows: reference
 	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BENCH=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
 	  -DVELK_WINDOWS_DEPS="$$(JOBS=$(JOBS) scripts/install-windows-deps | tail -n 1)"
@@ -73,10 +74,8 @@ windows-test: windows
 
 # The native build is what the arm64 programs are held to; the arm64 libraries sit beside this
 # machine's (multiarch), and qemu runs the programs the build and its tests start.
-arm64: deps
+arm64: reference
 	@scripts/install-arm64-deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS) --target velk_show_data velk-render velk-table-digests
 	cmake -S . -B build-arm64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BENCH=OFF -DVELK_WERROR=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/arm64-linux.cmake
 	cmake --build build-arm64 -j $(JOBS)
@@ -86,10 +85,8 @@ arm64-test: arm64
 	cd build-arm64 && ctest --output-on-failure -j $(JOBS)
 
 # Debian's benchmark library is built with libstdc++, so this build has no benchmarks.
-clang: deps
+clang: reference
 	@scripts/install-clang-deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS) --target velk_show_data velk-render velk-table-digests
 	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_BENCH=OFF -DVELK_WERROR=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELK_LIBCXX=ON
 	cmake --build build-clang -j $(JOBS)
