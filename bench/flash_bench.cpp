@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis.h"
-#include "platform/colour.h"
-#include "platform/gentle.h"
+#include "safety/colour.h"
+#include "safety/gentle.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<std::vector<uint8_t>> sequence(bool strobe)
             p = strobe ? (f * 20 / 70 % 2 ? 255 : 0) : static_cast<uint8_t>(seed >> 24);
         }
         out.emplace_back(320 * 200 * 3);
-        platform::expandRgb(pixels.data(), palette.data(), pixels.size(), out.back().data());
+        safety::expandRgb(pixels.data(), palette.data(), pixels.size(), out.back().data());
     }
     return out;
 }
@@ -47,7 +47,7 @@ BENCHMARK(BM_FlashAnalysis)->ArgName("strobe")->Arg(0)->Arg(1)->Unit(benchmark::
 void BM_GentleLimit(benchmark::State& state)
 {
     const auto pictures = sequence(state.range(0) != 0);
-    platform::GentleView view;
+    safety::GentleView view;
     std::vector<uint8_t> rgb;
     size_t f = 0;
     for (auto _ : state) {

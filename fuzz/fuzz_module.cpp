@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz_files.h"
-#include "platform/module_player.h"
+#include "platform/sound/module_player.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "driver/data_location.h"
 #include "driver/options.h"
 #include "driver/show.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/live/live_machine.h"
 
 int main(int argc, char** argv)

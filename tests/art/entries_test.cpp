@@ -10,7 +10,7 @@
 #include "archive_writer.h"
 #include "art/catalogue.h"
 #include "byte_writer.h"
-#include "platform/colour.h"
+#include "safety/colour.h"
 #include "data/archive.h"
 #include "data/pcx.h"
 #include "writers/external_decoder.h"
@@ -36,7 +36,7 @@ void appendRgb(std::vector<uint8_t>& out, const std::vector<uint8_t>& pixels, co
 {
     for (uint8_t v : pixels)
         for (int k = 0; k < 3; ++k)
-            out.push_back(platform::widen(palette[3 * v + k]));
+            out.push_back(safety::widen(palette[3 * v + k]));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "driver/end_screen.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace {
 

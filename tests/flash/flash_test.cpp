@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "analysis.h"
-#include "platform/gentle.h"
-#include "platform/png_writer.h"
+#include "safety/gentle.h"
+#include "files/png_writer.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ bool oneBlock(int x, int y) { return x < 143 && y < 90; }  // a fifth of the pic
 flash::Analysis analyse(const Painter& paint, bool gentle = false, int* changedFrames = nullptr)
 {
     flash::Analysis analysis;
-    platform::GentleView view;
+    safety::GentleView view;
     for (int r = 0; r < refreshes; ++r) {
         std::vector<uint8_t> rgb = frame(paint, r);
         if (gentle && view.limit(rgb.data()) && changedFrames)
@@ -97,8 +97,8 @@ TEST_P(Sequences, AnalysedAndMadeGentle)
 {
     const Sequence& s = GetParam();
     const flash::Analysis normal = analyse(s.paint);
-    EXPECT_EQ(most(normal, &flash::RefreshReport::general) > platform::transitionLimit, s.generalFails);
-    EXPECT_EQ(most(normal, &flash::RefreshReport::red) > platform::transitionLimit, s.redFails);
+    EXPECT_EQ(most(normal, &flash::RefreshReport::general) > safety::transitionLimit, s.generalFails);
+    EXPECT_EQ(most(normal, &flash::RefreshReport::red) > safety::transitionLimit, s.redFails);
     EXPECT_EQ(normal.patterns().size(), s.pattern ? 1u : 0u);
 
     int changed = 0;
@@ -133,7 +133,7 @@ TEST(GentleView, ShowsAStrobeAsItIsUntilItWouldFail)
     const Painter paint = strobe(10, white, black, everywhere);
     const flash::Analysis normal = analyse(paint);
     const uint32_t firstFailing = normal.failing().at(0).first;
-    platform::GentleView view;
+    safety::GentleView view;
     for (int r = 0; r < refreshes; ++r) {
         const std::vector<uint8_t> in = frame(paint, r);
         std::vector<uint8_t> out = in;
@@ -156,7 +156,7 @@ TEST(FlashAnalysis, ReadsPngFrames)
     for (int r = 0; r < 80; ++r) {
         const std::vector<uint8_t> rgb = frame(paint, r);
         const std::string path = (dir / ("frame-" + std::to_string(r) + ".png")).string();
-        ASSERT_TRUE(platform::writeRgbPng(path, width, height, rgb.data()));
+        ASSERT_TRUE(files::writeRgbPng(path, width, height, rgb.data()));
         int w = 0;
         int h = 0;
         std::vector<uint8_t> read;

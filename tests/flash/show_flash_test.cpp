@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "analysis.h"
-#include "platform/colour.h"
-#include "platform/gentle.h"
+#include "safety/colour.h"
+#include "safety/gentle.h"
 #include "regression/show_lists.h"
 
 namespace {
@@ -21,7 +21,7 @@ struct ShowFlashes {
 ShowFlashes analyseShow()
 {
     ShowFlashes out;
-    platform::GentleView view;
+    safety::GentleView view;
     std::vector<uint8_t> normal(320 * 200 * 3);
     std::vector<uint8_t> gentle(normal.size());
     uint32_t next = 0;
@@ -37,7 +37,7 @@ ShowFlashes analyseShow()
     runShow(VELK_DATA_DIR, showList(1), [&](uint32_t refresh, int shownScene, uint8_t* pixels, uint8_t* palette) {
         takeUpTo(refresh);
         scene = shownScene;
-        platform::expandRgb(pixels, palette, 320 * 200, normal.data());
+        safety::expandRgb(pixels, palette, 320 * 200, normal.data());
         gentle = normal;
         view.limit(gentle.data());
     });

@@ -1,6 +1,6 @@
 // The show's side of the sound kit on the virtual machine: the dialogue rule, the refresh
 // warning, and failures ending through the kit's report (a missing or invalid module: see
-// tests/live/velk_sound_test.cpp, which runs the program).
+// tests/platform/live/velk_sound_test.cpp, which runs the program).
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -11,7 +11,7 @@
 #include "driver/show.h"
 #include "frame_hash.h"
 #include "music/clock.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/virtual/virtual_machine.h"
 
 namespace {

@@ -14,7 +14,7 @@ work=$6
 rm -rf "$work" && mkdir -p "$work"
 printf '#!/bin/sh\nexec "%s" "%s" "%s" setup "$@"\n' "$withWine" "$prefix" "$velk" > "$work/velk"
 chmod +x "$work/velk"
-"$(dirname "$0")/../live/velk_scene_window_test.sh" "$work/velk" "$render" "$data" "$work/run" || exit 1
+"$(dirname "$0")/../platform/live/velk_scene_window_test.sh" "$work/velk" "$render" "$data" "$work/run" || exit 1
 grep -q "no terminal for the sound set-up" "$work/run/err.txt" || { echo "no note of the set-up"; cat "$work/run/err.txt"; exit 1; }
 out=$work/run/out.txt
 head -n 2 "$out" | grep -q "E S C   EXIT" || { echo "no Esc line on the end screen"; cat "$out"; exit 1; }

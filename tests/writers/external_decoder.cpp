@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 
 namespace testing_support {
 
@@ -72,7 +72,7 @@ std::vector<uint8_t> rgbOf(const uint8_t* pixels, size_t count, const Palette& p
     rgb.reserve(count * 3);
     for (size_t i = 0; i < count; ++i)
         for (int k = 0; k < 3; ++k)
-            rgb.push_back(platform::widen(palette[3 * pixels[i] + k]));
+            rgb.push_back(safety::widen(palette[3 * pixels[i] + k]));
     return rgb;
 }
 

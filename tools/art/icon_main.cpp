@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "art/icon.h"
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         std::error_code error;  // one that cannot be made shows as the PNG that cannot be written
         std::filesystem::create_directories(path, error);
         path += "/velk.png";
-        if (!platform::writeRgbaPng(path, size, size, art::iconPixels(size).data())) {
+        if (!files::writeRgbaPng(path, size, size, art::iconPixels(size).data())) {
             std::fprintf(stderr, "velk-icons: cannot write %s\n", path.c_str());
             return 1;
         }

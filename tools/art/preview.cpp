@@ -5,7 +5,7 @@
 
 #include "art/catalogue.h"
 #include "art/font.h"
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 #include "scenes/rings.h"
 #include "scenes/smoke.h"
 #include "scenes/zoom_window.h"
@@ -35,7 +35,7 @@ Panel indexedPanel(std::string title, int width, int height, const uint8_t* pixe
         for (int x = 0; x < panel.width; ++x)
             for (int k = 0; k < 3; ++k)
                 panel.rgb[(size_t(y) * panel.width + x) * 3 + k] =
-                    platform::widen(palette[3 * pixels[size_t(y / scale) * width + x / scale] + k]);
+                    safety::widen(palette[3 * pixels[size_t(y / scale) * width + x / scale] + k]);
     return panel;
 }
 
@@ -177,7 +177,7 @@ bool writeSheet(const std::string& path, const std::vector<Panel>& panels)
             std::copy_n(p.rgb.begin() + size_t(py) * p.width * 3, p.width * 3,
                         sheet.begin() + (size_t(places[i].y + titleHeight + py) * sheetWidth + places[i].x) * 3);
     }
-    return platform::writeRgbPng(path, sheetWidth, height, sheet.data());
+    return files::writeRgbPng(path, sheetWidth, height, sheet.data());
 }
 
 }  // namespace

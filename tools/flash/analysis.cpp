@@ -12,20 +12,20 @@ constexpr int tilesAcross = 4;
 constexpr int tilesDown = 4;
 constexpr int lineStep = 4;
 constexpr uint32_t stripeLooks = 5;  // refreshes from one look for stripes to the next
-constexpr uint32_t patternRefreshes = platform::refreshesPerSecond / 2;
+constexpr uint32_t patternRefreshes = safety::refreshesPerSecond / 2;
 
 // Whether a line of luminances shows more than five light-dark pairs of regular stripes: over
 // ten turns of 0.1 or more (the darker side below 0.8), no pair wider than twice the narrowest.
 template <class Luminance>
 bool stripedLine(Luminance l, int count)
 {
-    platform::Swing swing{l(0), l(0), 0};
+    safety::Swing swing{l(0), l(0), 0};
     int turns = 0;
     int last[2] = {-1, -1};  // the last turn each way
     int shortest = count;
     int longest = 0;
     for (int i = 1; i < count; ++i) {
-        if (const int turn = platform::luminanceSwing(swing, l(i)); turn != 0) {
+        if (const int turn = safety::luminanceSwing(swing, l(i)); turn != 0) {
             int& before = last[turn > 0];
             if (before >= 0) {
                 shortest = std::min(shortest, i - before);
@@ -74,10 +74,10 @@ void Analysis::add(const uint8_t* rgb, int scene)
     if (counter_.refresh() % stripeLooks == 0)
         stripes_ = striped();
     const uint32_t refresh = counter_.refresh();
-    const platform::FlashCounter::Second second = counter_.take();
+    const safety::FlashCounter::Second second = counter_.take();
     stripedSince_ = stripes_ ? stripedSince_ + 1 : 0;
-    refreshes_.push_back({refresh, scene, second.transitions[platform::generalFlash],
-                          second.transitions[platform::redFlash], second.share, false});
+    refreshes_.push_back({refresh, scene, second.transitions[safety::generalFlash],
+                          second.transitions[safety::redFlash], second.share, false});
     // Stripes held for half a second: the warning covers them from their start.
     if (stripedSince_ == patternRefreshes)
         for (uint32_t i = 0; i < patternRefreshes; ++i)

@@ -1,5 +1,5 @@
 // Flash analysis: how a sequence of pictures, one per refresh, keeps the photosensitivity rule
-// (platform/flash_count.h: more than three general or red flashes within a second over a quarter
+// (safety/flash_count.h: more than three general or red flashes within a second over a quarter
 // of a 10° field fail), and where it shows striped patterns (more than five light-dark pairs of
 // regular stripes over a quarter of the picture for half a second or more), which are warnings.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/flash_count.h"
+#include "safety/flash_count.h"
 
 namespace flash {
 
@@ -19,7 +19,7 @@ struct RefreshReport {
     int red;
     double share;        // the largest net share of a 10° field that moved together at this refresh
     bool pattern;        // striped pattern warning
-    bool fails() const { return general > platform::transitionLimit || red > platform::transitionLimit; }
+    bool fails() const { return general > safety::transitionLimit || red > safety::transitionLimit; }
 };
 
 class Analysis {
@@ -44,7 +44,7 @@ public:
 private:
     bool striped() const;
 
-    platform::FlashCounter counter_;
+    safety::FlashCounter counter_;
     std::vector<RefreshReport> refreshes_;
     bool stripes_ = false;  // in the picture last looked at
     uint32_t stripedSince_ = 0;  // refreshes in a row with stripes, up to this one

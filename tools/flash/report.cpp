@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "art/font.h"
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 
 namespace flash {
 
 namespace {
 
-double seconds(uint32_t refresh) { return refresh / static_cast<double>(platform::refreshesPerSecond); }
+double seconds(uint32_t refresh) { return refresh / static_cast<double>(safety::refreshesPerSecond); }
 
 std::string format(const char* pattern, double a, double b)
 {
@@ -110,8 +110,8 @@ bool writePlot(const std::string& path, const Analysis& analysis)
             put(x, yOf(f), 0x9098a8);
         text(std::to_string(f), left - 8 - 6 * static_cast<int>(std::to_string(f).size()), yOf(f) - 3, 0x9098a8);
     }
-    for (size_t s = 0; s * platform::refreshesPerSecond < refreshes.size(); s += 10) {
-        const int x = xOf(s * platform::refreshesPerSecond);
+    for (size_t s = 0; s * safety::refreshesPerSecond < refreshes.size(); s += 10) {
+        const int x = xOf(s * safety::refreshesPerSecond);
         for (int y = bottom; y < bottom + 8; ++y)
             put(x, y, 0x9098a8);
         text(std::to_string(s) + "S", x + 2, bottom + 10, 0x9098a8);
@@ -133,7 +133,7 @@ bool writePlot(const std::string& path, const Analysis& analysis)
     for (int x = left; x < left + span; ++x)
         put(x, yOf(3), 0xffa020);
     text("LIMIT 3", left + span - 44, yOf(3) - 10, 0xffa020);
-    return platform::writeRgbPng(path, width, height, rgb.data());
+    return files::writeRgbPng(path, width, height, rgb.data());
 }
 
 }  // namespace flash

@@ -10,7 +10,7 @@
 #include "commands.h"
 #include "data/archive_directory.h"
 #include "picture_export.h"
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +99,7 @@ int extractArchive(const Arguments& arguments)
         if (extent.length != directory.entrySizes[i])
             status = report(name + ": damaged entry, " + std::to_string(extent.length) + " bytes extracted");
         const fs::path target = fs::path(paths[1]) / name;
-        if (!platform::writeWholeFile(target.string(), archive.data() + extent.base, static_cast<size_t>(extent.length))) {
+        if (!files::writeWholeFile(target.string(), archive.data() + extent.base, static_cast<size_t>(extent.length))) {
             status = report(target.string() + ": cannot write");
             continue;
         }
@@ -126,7 +126,7 @@ int packArchiveFolder(const Arguments& arguments)
         entries.push_back({file.filename().string(), readBytes(file)});
     try {
         const std::vector<uint8_t> archive = packArchive(entries);
-        if (!platform::writeWholeFile(arguments[1], archive.data(), archive.size()))
+        if (!files::writeWholeFile(arguments[1], archive.data(), archive.size()))
             return report(arguments[1] + ": cannot write");
     } catch (const std::invalid_argument& e) {
         return report(e.what());

@@ -10,7 +10,7 @@
 #include "art/preview.h"
 #include "commands.h"
 #include "composer.h"
-#include "platform/whole_file.h"
+#include "files/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ namespace {
 // that looks up to date.
 bool writeWhole(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
-    return platform::writeWholeFile(path.string(), bytes.data(), bytes.size()) || failed(path.string() + ": cannot write");
+    return files::writeWholeFile(path.string(), bytes.data(), bytes.size()) || failed(path.string() + ": cannot write");
 }
 
 }  // namespace

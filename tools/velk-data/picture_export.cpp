@@ -9,7 +9,7 @@
 #include "anim/flc.h"
 #include "commands.h"
 #include "data/pcx.h"
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool exportPcx(const std::string& path, const uint8_t* header)
         std::copy_n(&lines[static_cast<size_t>(y) * bytesPerLine], width, &pixels[static_cast<size_t>(y) * width]);
     Palette palette{};
     pcxReadPalette(palette, path.c_str());
-    if (!platform::writeIndexedPng(path + ".png", width, height, pixels.data(), palette.data()))
+    if (!files::writeIndexedPng(path + ".png", width, height, pixels.data(), palette.data()))
         return failed(path + ".png: cannot write");
     return true;
 }
@@ -46,7 +46,7 @@ bool exportFlc(const std::string& path)
         flcNextFrame(animation.get());
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "-%04d.png", frame);
-        if (!platform::writeIndexedPng(path + suffix, animation->width, animation->height, animation->pixels,
+        if (!files::writeIndexedPng(path + suffix, animation->width, animation->height, animation->pixels,
                                        animation->palette->data()))
             return failed(path + suffix + ": cannot write");
     }

@@ -4,8 +4,8 @@
 
 #include "art/font.h"
 #include "driver/scene_table.h"
-#include "platform/colour.h"
-#include "platform/png_writer.h"
+#include "safety/colour.h"
+#include "files/png_writer.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ ContactSheet::ContactSheet()
                    std::vector<uint8_t>& rgb = cells_.back().rgb;
                    if (rgb.empty()) {  // the palette's colours
                        rgb.resize(320 * 200 * 3);
-                       platform::expandRgb(picture.pixels.data(), picture.palette.data(), 320 * 200, rgb.data());
+                       safety::expandRgb(picture.pixels.data(), picture.palette.data(), 320 * 200, rgb.data());
                    }
                })
 {
@@ -80,5 +80,5 @@ bool ContactSheet::write(const std::string& path)
         art::forEachTextPixel(label(cell.refresh, cell.scene), left, top + 200 + 2, 1,
                               [&](int x, int y) { put(x, y, ink); });
     }
-    return platform::writeRgbPng(path, width, height, rgb.data());
+    return files::writeRgbPng(path, width, height, rgb.data());
 }

@@ -16,10 +16,10 @@
 #include "driver/show.h"
 #include "frame_hash.h"
 #include "music/clock.h"
-#include "platform/host.h"
-#include "platform/png_writer.h"
+#include "platform/host/host.h"
+#include "files/png_writer.h"
 #include "platform/virtual/virtual_machine.h"
-#include "platform/wav_writer.h"
+#include "files/wav_writer.h"
 #include "progress.h"
 #include "report.h"
 #include "screen_picture.h"
@@ -330,7 +330,7 @@ Settings parseArguments(int argc, char** argv)
         fail("--from comes after --to");
     if (s.videoSizeGiven && s.videoPath.empty())
         fail("--video-size needs --video");
-    if (!platform::pngWritable() && (!s.pngDir.empty() || !s.sheetPath.empty()))
+    if (!files::pngWritable() && (!s.pngDir.empty() || !s.sheetPath.empty()))
         fail(std::string(s.pngDir.empty() ? "--contact-sheet" : "--png") + ": not in this build (no PNG writer)");
     // At refresh 0 the Esc must be there for the key drain after loading, before any scene runs.
     if (s.maxRefreshes == 0)
@@ -433,9 +433,9 @@ int main(int argc, char** argv)
     for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath, &s.flashReportPath, &s.flashPlotPath})
         if (!path->empty())
             *path = std::filesystem::absolute(*path).string();
-    std::unique_ptr<platform::WavWriter> wav;
+    std::unique_ptr<files::WavWriter> wav;
     if (!s.wavPath.empty()) {
-        wav = std::make_unique<platform::WavWriter>(s.wavPath, s.machine.sound.rate);
+        wav = std::make_unique<files::WavWriter>(s.wavPath, s.machine.sound.rate);
         if (!wav->ok())
             die("cannot write " + s.wavPath);
     }
@@ -486,9 +486,9 @@ int main(int argc, char** argv)
                                 std::snprintf(name, sizeof name, "/frame-%06" PRIu32 ".png", refresh);
                                 const bool written =
                                     picture.rgb.empty()
-                                        ? platform::writeIndexedPng(s.pngDir + name, 320, 200, picture.pixels.data(),
+                                        ? files::writeIndexedPng(s.pngDir + name, 320, 200, picture.pixels.data(),
                                                                     picture.palette.data())
-                                        : platform::writeRgbPng(s.pngDir + name, 320, 200, picture.rgb.data());
+                                        : files::writeRgbPng(s.pngDir + name, 320, 200, picture.rgb.data());
                                 if (!written)
                                     die(std::string("cannot write ") + s.pngDir + name);
                             });

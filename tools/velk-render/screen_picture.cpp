@@ -1,16 +1,16 @@
 #include "screen_picture.h"
 
-#include "platform/colour.h"
+#include "safety/colour.h"
 
 ScreenPicture::ScreenPicture(bool gentle, bool analyse)
-    : gentle_(gentle ? std::make_unique<platform::GentleView>() : nullptr),
+    : gentle_(gentle ? std::make_unique<safety::GentleView>() : nullptr),
       analysis_(analyse ? std::make_unique<flash::Analysis>() : nullptr)
 {
 }
 
 void ScreenPicture::present(const uint8_t* pixels, const uint8_t* palette)
 {
-    platform::expandRgb(pixels, palette, 320 * 200, rgb_);
+    safety::expandRgb(pixels, palette, 320 * 200, rgb_);
     if (gentle_)
         gentle_->limit(rgb_);
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analysis.h"
-#include "platform/gentle.h"
+#include "safety/gentle.h"
 
 class ScreenPicture {
 public:
@@ -26,7 +26,7 @@ public:
     const flash::Analysis* analysis() const { return analysis_.get(); }
 
 private:
-    std::unique_ptr<platform::GentleView> gentle_;
+    std::unique_ptr<safety::GentleView> gentle_;
     std::unique_ptr<flash::Analysis> analysis_;
     uint8_t rgb_[320 * 200 * 3] = {};
 };

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/wav_writer.h"
+#include "platform/host/host.h"
+#include "files/wav_writer.h"
 
 class VideoEncoder {
 public:
@@ -42,7 +42,7 @@ private:
     std::string picturesPath_;
     std::string audioPath_;
     std::unique_ptr<platform::ChildProcess> pictures_;
-    platform::WavWriter audio_;
+    files::WavWriter audio_;
     uint8_t rgb_[320 * 200 * 3] = {};
     long refreshes_ = 0;
     bool ok_ = true;

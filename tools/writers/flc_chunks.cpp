@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "byte_writer.h"
-#include "platform/colour.h"
+#include "safety/colour.h"
 
 namespace writers {
 
@@ -214,7 +214,7 @@ bool flcColor256Chunk(std::vector<uint8_t>& out, const Palette* previous, const 
     const size_t colours = out.size();
     out.resize(colours + 3 * static_cast<size_t>(last + 1 - first));
     for (int k = 3 * first; k < 3 * (last + 1); ++k)
-        out[colours + k - 3 * first] = platform::widen(palette[k]);
+        out[colours + k - 3 * first] = safety::widen(palette[k]);
     closeSubChunk(out, start);
     return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "byte_writer.h"
-#include "platform/colour.h"
+#include "safety/colour.h"
 
 namespace {
 
@@ -61,6 +61,6 @@ std::vector<uint8_t> encodePcx(int width, int height, const std::vector<uint8_t>
     }
     putByte(out, 0x0C);
     for (uint8_t v : palette)
-        out.push_back(platform::widen(v));
+        out.push_back(safety::widen(v));
     return out;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace platform {
 

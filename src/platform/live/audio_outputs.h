@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/module_player.h"
+#include "platform/sound/module_player.h"
 
 namespace platform {
 

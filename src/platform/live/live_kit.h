@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/live/audio_outputs.h"
-#include "platform/player_kit.h"
+#include "platform/sound/player_kit.h"
 
 namespace platform {
 

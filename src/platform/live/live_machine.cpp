@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/live/end_signals.h"
 #include "platform/live/picture_scaler.h"
-#include "platform/png_writer.h"
+#include "files/png_writer.h"
 
 namespace platform {
 
@@ -102,7 +102,7 @@ void LiveMachine::graphicsMode(bool on)
         return;
     window_ = std::make_unique<LiveWindow>(windowOptions_);
     if (windowOptions_.gentle) {
-        gentle_ = std::make_unique<GentleView>();
+        gentle_ = std::make_unique<safety::GentleView>();
         gentleRgb_.resize(pictureWidth * pictureHeight * 3);
         gentleShown_ = false;
     }
@@ -125,7 +125,7 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
     std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
     std::memcpy(shownPalette_, palette, sizeof shownPalette_);
     if (gentle_) {
-        expandRgb(pixels, palette, pictureWidth * pictureHeight, gentleRgb_.data());
+        safety::expandRgb(pixels, palette, pictureWidth * pictureHeight, gentleRgb_.data());
         gentleShown_ = gentle_->limit(gentleRgb_.data());
     }
     showAgain(false);
@@ -200,10 +200,10 @@ std::vector<std::string> LiveMachine::saveScreenshot()
     int width = 0;
     int height = 0;
     const std::vector<uint8_t> enlarged = window_->readPicture(width, height);
-    const bool written = gentleShown_ ? writeRgbPng(paths[0], pictureWidth, pictureHeight, gentleRgb_.data())
-                                      : writeIndexedPng(paths[0], pictureWidth, pictureHeight, shownPixels_, shownPalette_);
+    const bool written = gentleShown_ ? files::writeRgbPng(paths[0], pictureWidth, pictureHeight, gentleRgb_.data())
+                                      : files::writeIndexedPng(paths[0], pictureWidth, pictureHeight, shownPixels_, shownPalette_);
     if (!written ||
-        enlarged.empty() || !writeRgbPng(paths[1], width, height, enlarged.data()))
+        enlarged.empty() || !files::writeRgbPng(paths[1], width, height, enlarged.data()))
         return {};
     return paths;
 }

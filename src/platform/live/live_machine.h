@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "platform/live/live_kit.h"
-#include "platform/gentle.h"
+#include "safety/gentle.h"
 #include "platform/live/live_window.h"
 #include "platform/platform.h"
 
 namespace platform {
 
 // The window velk opens: 0x0 is the largest whole multiple of 320x240 that fits the desktop.
-// gentle: the picture through the gentle view (platform/gentle.h).
+// gentle: the picture through the gentle view (safety/gentle.h).
 struct LiveWindowOptions { bool fullscreen = false; int width = 0; int height = 0; bool gentle = false; };
 
 class LiveMachine : public Machine {
@@ -61,7 +61,7 @@ private:
     bool pictureShown_ = false;  // the window shows shownPixels_ through shownPalette_
     uint8_t shownPixels_[320 * 200] = {};
     uint8_t shownPalette_[768] = {};
-    std::unique_ptr<GentleView> gentle_;
+    std::unique_ptr<safety::GentleView> gentle_;
     std::vector<uint8_t> gentleRgb_;  // the gentle view's picture, when it differs from the show's
     bool gentleShown_ = false;        // the window shows gentleRgb_
     int screenshotNumber_ = 0;

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/colour.h"
+#include "safety/colour.h"
 #include "platform/live/picture_scaler.h"
 
 namespace platform {
@@ -10,7 +10,7 @@ namespace platform {
 void colourTable(const uint8_t* palette, const SDL_PixelFormat* format, uint32_t* colours)
 {
     for (int i = 0; i < 256; ++i)
-        colours[i] = SDL_MapRGB(format, widen(palette[3 * i]), widen(palette[3 * i + 1]), widen(palette[3 * i + 2]));
+        colours[i] = SDL_MapRGB(format, safety::widen(palette[3 * i]), safety::widen(palette[3 * i + 1]), safety::widen(palette[3 * i + 2]));
 }
 
 void pictureColours(const uint8_t* rgb, const SDL_PixelFormat* format, uint32_t* colours)

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/player_kit.h"
+#include "platform/sound/player_kit.h"
 
 namespace platform {
 

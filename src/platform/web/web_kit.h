@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/player_kit.h"
+#include "platform/sound/player_kit.h"
 
 namespace platform {
 

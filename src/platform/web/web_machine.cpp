@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/colour.h"
+#include "safety/colour.h"
 
 // The page's side (web/page.js) is Module.velkPage.
 EM_JS(void, pageGraphicsMode, (bool on), { Module.velkPage.graphicsMode(on); });
@@ -56,8 +56,8 @@ void expandFrameRgba(const uint8_t* pixels, const uint8_t* palette, uint32_t* rg
     // Little-endian words: red in the first byte, opaque alpha in the last.
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = 0xFF000000u | widen(palette[3 * i + 2]) << 16 | widen(palette[3 * i + 1]) << 8 |
-                     widen(palette[3 * i]);
+        colours[i] = 0xFF000000u | safety::widen(palette[3 * i + 2]) << 16 | safety::widen(palette[3 * i + 1]) << 8 |
+                     safety::widen(palette[3 * i]);
     for (int i = 0; i < pictureSize; ++i)
         rgba[i] = colours[pixels[i]];
 }
@@ -83,7 +83,7 @@ void WebMachine::present(const uint8_t* pixels, const uint8_t* palette)
         std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
         std::memcpy(shownPalette_, palette, sizeof shownPalette_);
         if (gentle_) {
-            expandRgb(pixels, palette, pictureSize, gentleRgb_);
+            safety::expandRgb(pixels, palette, pictureSize, gentleRgb_);
             gentleShown_ = gentle_->limit(gentleRgb_);
             for (int i = 0; i < pictureSize; ++i)
                 rgba_[i] = 0xFF000000u | gentleRgb_[3 * i + 2] << 16 | gentleRgb_[3 * i + 1] << 8 | gentleRgb_[3 * i];

@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-#include "platform/gentle.h"
+#include "safety/gentle.h"
 #include "platform/platform.h"
 #include "platform/web/web_kit.h"
 
@@ -28,8 +28,8 @@ public:
     void waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen) override;
     SoundKit& soundKit() override { return kit_; }
 
-    // The picture through the gentle view (platform/gentle.h) from now on; main sets it.
-    void useGentleView() { gentle_ = std::make_unique<GentleView>(); }
+    // The picture through the gentle view (safety/gentle.h) from now on; main sets it.
+    void useGentleView() { gentle_ = std::make_unique<safety::GentleView>(); }
     bool gentle() const { return gentle_ != nullptr; }
 
     // A key from the page, as a DOM KeyboardEvent names it; false when it is not the show's.
@@ -43,7 +43,7 @@ private:
     uint8_t shownPixels_[320 * 200] = {};
     uint8_t shownPalette_[768] = {};
     uint32_t rgba_[320 * 200] = {};
-    std::unique_ptr<GentleView> gentle_;
+    std::unique_ptr<safety::GentleView> gentle_;
     uint8_t gentleRgb_[320 * 200 * 3] = {};
     bool gentleShown_ = false;  // the page shows a picture the gentle view changed
     bool clockSeen_ = false;  // the show has waited for a refresh: loading is over

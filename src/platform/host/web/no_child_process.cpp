@@ -1,0 +1,14 @@
+// The browser build starts no other program: velk-render for node has no --video.
+#include "platform/host/host.h"
+
+namespace platform {
+
+std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>&, bool& notFound)
+{
+    notFound = true;
+    return nullptr;
+}
+
+int runProgram(const std::vector<std::string>&) { return -1; }
+
+}  // namespace platform
