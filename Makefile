@@ -60,6 +60,9 @@ web-run: web
 web-test: web
 	node --test tests/web/render.test.mjs
 	node --test tests/web/page.test.mjs
+	node --test tests/web/phone.test.mjs
+	node --test tests/web/access.test.mjs
+	node --test tests/web/network.test.mjs
 
 # The libraries for Windows are built once per machine, into a cache outside the build (the
 # script prints where); the native build is what the Windows programs are held to.

@@ -29,7 +29,11 @@ int main(int argc, char** argv)
     // The kit's report of a missing song names no file: say which, where the user chose it.
     if (!options.dataDirectory.empty() && !std::filesystem::is_regular_file(setup.song))
         std::fprintf(stderr, "velk: %s: no such file (--data %s)\n", setup.song.c_str(), options.dataDirectory.c_str());
-    platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight, options.gentle});
+    platform::LiveWindowOptions window{options.fullscreen, options.windowWidth, options.windowHeight, options.gentle};
+    window.motion = options.blend ? platform::Motion::blend : platform::Motion::nearest;
+    window.desktopRefresh = options.desktopRefresh;
+    window.vrr = options.vrr;
+    platform::LiveMachine machine(window);
     platform::useMachine(machine);
     machine.endProcess(showMain(1 + options.otherArguments, setup));
 }

@@ -13,6 +13,10 @@ struct ShowOptions {
     bool gentle = false;        // --gentle
     int windowWidth = 0;        // --window WxH; 0: the window's own choice
     int windowHeight = 0;
+    // How 70 refreshes a second meet the display's rate.
+    bool blend = false;           // --motion blend (else nearest)
+    bool desktopRefresh = false;  // --refresh desktop (else auto)
+    bool vrr = false;             // --vrr
     int otherArguments = 0;     // arguments that are none of the options
     std::string error;          // a recognised option with a missing or bad value
 };

@@ -1,6 +1,6 @@
 #include "video_encoder.h"
 
-#include <cstring>
+#include <cstdio>
 
 bool VideoEncoder::sizeAccepted(Size size)
 {
@@ -9,7 +9,8 @@ bool VideoEncoder::sizeAccepted(Size size)
     return size.width >= 320 && size.width <= 7680 && size.width * 3 == size.height * 4 && size.height % 2 == 0;
 }
 
-std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, Size size, std::string& problem)
+std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, Size size, int fps,
+                                                  std::string& problem)
 {
     const std::string pictures = path + ".pictures.mkv";
     // Either way the picture shows at 4:3: 320x200 through pixels 5/6 as wide as they are tall,
@@ -20,7 +21,7 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int r
                                          ":flags=neighbor,setsar=1";
     bool notFound = false;
     auto ffmpeg = platform::ChildProcess::start({"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format",
-                                                 "rgb24", "-video_size", "320x200", "-framerate", "70", "-i", "-",
+                                                 "rgb24", "-video_size", "320x200", "-framerate", std::to_string(fps), "-i", "-",
                                                  "-vf", filter, "-c:v", "libx264", "-crf", "18", "-pix_fmt",
                                                  "yuv420p", pictures},
                                                 notFound);
@@ -44,14 +45,14 @@ VideoEncoder::~VideoEncoder()
     std::remove(audioPath_.c_str());
 }
 
-void VideoEncoder::show(const uint8_t* rgb) { std::memcpy(rgb_, rgb, sizeof rgb_); }
-
-void VideoEncoder::addRefresh(const int16_t* samples, size_t frames)
+void VideoEncoder::addPicture(const uint8_t* rgb)
 {
-    ok_ = ok_ && std::fwrite(rgb_, 1, sizeof rgb_, pictures_->input()) == sizeof rgb_;
-    audio_.append(samples, frames);
-    ++refreshes_;
+    constexpr size_t bytes = 320 * 200 * 3;
+    ok_ = ok_ && std::fwrite(rgb, 1, bytes, pictures_->input()) == bytes;
+    ++picturesAdded_;
 }
+
+void VideoEncoder::addSound(const int16_t* samples, size_t frames) { audio_.append(samples, frames); }
 
 bool VideoEncoder::finish(std::string& problem)
 {
@@ -64,7 +65,7 @@ bool VideoEncoder::finish(std::string& problem)
 bool VideoEncoder::mux(std::string& problem)
 {
     const int picturesStatus = pictures_->finish();
-    if (refreshes_ == 0) {
+    if (picturesAdded_ == 0) {
         problem = "the show ran no refresh: no video to write";
         return false;
     }
