@@ -6,7 +6,7 @@
 //        (defaults: 30 s, 3 runs, a page of 800x600 as in the tests; needs make web)
 import { readdirSync, readFileSync } from 'node:fs';
 
-import { openPage } from '../tests/web/browser.mjs';
+import { openPage, waitReady } from '../tests/web/browser.mjs';
 
 const seconds = Number(process.argv[2] || 30);
 const runs = Number(process.argv[3] || 3);
@@ -62,7 +62,7 @@ function ticksBetween(before, after) {
 async function measure() {
   const { page, problems, close } = await openPage({ query: '?clock=steady', viewport: { width, height } });
   try {
-    await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 60000 });
+    await waitReady(page);
     // The first picture: the first time the page is given one, then painted.
     await page.evaluate(() => {
       const show = Module.velkPage.show;

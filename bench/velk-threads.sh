@@ -5,7 +5,7 @@
 # Repeats RUNS times and prints, per thread name, the median share of one core. Threads of one
 # pool (llvmpipe-0, llvmpipe-1...) add up as one (llvmpipe-*); "process" is the whole process,
 # "show" all of it but Mesa's rasterizer threads, "X server" the Xvfb process that displays it.
-# usage: bench/velk-threads.sh [-s SECONDS] [-r RUNS] [-f FROM] [-b BUILD_DIR]
+# usage: bench/velk-threads.sh [-s SECONDS] [-r RUNS] [-f FROM] [-b BUILD_DIR] [-- VELK_OPTION...]
 #        (defaults: 20 s, 5 runs, from 6 s, build)
 # The environment passes through: SDL_AUDIODRIVER (default dummy), SDL_RENDER_DRIVER,
 # VELK_PRESENT...
@@ -23,6 +23,7 @@ while getopts s:r:f:b: option; do
   *) exit 2 ;;
   esac
 done
+shift $((OPTIND - 1))
 build=$(cd "$build" && pwd)
 [ -x "$build/velk" ] && [ -f "$build/data/velk.dat" ] || { echo "build first: no $build/velk or data" >&2; exit 1; }
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "needs Xvfb and xdotool" >&2; exit 1; }
@@ -60,7 +61,7 @@ processTime() {
 }
 
 for run in $(seq "$runs"); do
-  (cd "$work" && exec "$build/velk" > /dev/null 2> "$work/err") &
+  (cd "$work" && exec "$build/velk" "$@" > /dev/null 2> "$work/err") &
   velk=$!
   timeout 60 xdotool search --sync --pid "$velk" --name '^velk$' > /dev/null || { echo "no velk window" >&2; exit 1; }
   sleep "$from"

@@ -35,7 +35,3 @@ set_target_properties(PkgConfig::SDL2 PROPERTIES
 
 find_package(Threads REQUIRED)
 set(XXHASH_INCLUDE_DIR "${VELK_WINDOWS_DEPS}/include")  # header-only, copied by the same script
-
-# GoogleTest from Debian's source of it, compiled for Windows with the rest.
-set(INSTALL_GTEST OFF CACHE BOOL "")
-add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

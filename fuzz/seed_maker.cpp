@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "archive_writer.h"
+#include "composer.h"
 #include "flc_chunks.h"
 #include "flc_writer.h"
 #include "pcx_writer.h"
@@ -99,6 +100,13 @@ int main(int argc, char** argv)
 
     save(root / "fuzz_archive", "pictures.dat", packArchive({{"tiny.pcx", tiny}, {"TINY.PCX", noise}, {"odd.flc", odd}}));
     save(root / "fuzz_module", "flow.s3m", module());
+    // Our song, and the damaged copies of it that the tests load: cut short, of another type.
+    const Bytes song = composeSong();
+    save(root / "fuzz_module", "velk.s3m", song);
+    save(root / "fuzz_module", "cut.s3m", Bytes(song.begin(), song.begin() + 200));
+    Bytes otherType = song;
+    otherType[0x1D] = 17;
+    save(root / "fuzz_module", "type.s3m", otherType);
     save(root / "fuzz_archive", "one.dat", packArchive({{"a", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}));
 
     // Round trips: kind (odd: picture), width - 1 (16-bit), height - 1, frames - 1, choices, contents.

@@ -42,6 +42,11 @@ function createVelkAudio() {
     start() {
       context.resume();
     },
+    // Suspended, the context's clock stands still with its queue: what is heard resumes from there.
+    pause(on) {
+      if (on) context.suspend();
+      else context.resume();
+    },
     stop() {
       for (const source of sources) source.stop();
       sources.clear();

@@ -5,6 +5,8 @@
 #include <utility>
 #include <sys/stat.h>
 
+#include "common/printable.h"
+
 namespace {
 
 std::set<std::string> written;  // the files noted
@@ -17,7 +19,7 @@ void note(const std::string& subject, const std::string& text)
 {
     if (!showStarted || !written.insert(subject).second)
         return;
-    const std::string line = "velk: " + subject + ": " + text;
+    const std::string line = printable("velk: " + subject + ": " + text);
     if (noteOutput)
         noteOutput(line);
     else

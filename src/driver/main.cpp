@@ -51,7 +51,11 @@ int main(int argc, char** argv)
     findShowFiles(setup, options.dataDirectory, installedDataDirectory());
     std::fputs(songNotFoundNote(setup, options.dataDirectory, installedDataDirectory()).c_str(), stderr);
     std::fputs(otherArgumentNote(options, chosen != nullptr).c_str(), stderr);
-    platform::LiveMachine machine({options.fullscreen, options.windowWidth, options.windowHeight, options.gentle});
+    platform::LiveWindowOptions window{options.fullscreen, options.windowWidth, options.windowHeight, options.gentle};
+    window.motion = options.blend ? platform::Motion::blend : platform::Motion::nearest;
+    window.desktopRefresh = options.desktopRefresh;
+    window.vrr = options.vrr;
+    platform::LiveMachine machine(window);
     if (chosen)
         machine.liveSoundKit().choose(*chosen);
     machine.liveSoundKit().setVolume(options.volume);

@@ -48,6 +48,17 @@ const char* const showUsage =
     "  --window WxH     start with a window of W by H pixels\n"
     "  --gentle         show the picture gently: where a part of it would flash more than\n"
     "                   three times a second, it eases toward the new picture instead\n"
+    "  --motion MOTION  how the show's 70 pictures a second meet a display of another\n"
+    "                   rate: nearest (the default) shows at each of the display's\n"
+    "                   refreshes the picture due then; blend mixes the two pictures\n"
+    "                   a refresh falls between, by time, for even motion (edges\n"
+    "                   soften a little while things move)\n"
+    "  --refresh RATE   in fullscreen: auto (the default) switches the display to\n"
+    "                   70 Hz or a whole multiple (140, 210...) where it offers one,\n"
+    "                   and back after; desktop keeps the desktop's rate\n"
+    "  --vrr            for a display with adaptive sync (FreeSync, G-Sync): show each\n"
+    "                   picture as it comes, 70 a second, without waiting for the\n"
+    "                   display\n"
     "  --volume N       play the song at N percent (0..100, default 100)\n"
     "  --no-sound       play without sound (no set-up)\n"
     "  --audio-device NAME\n"
@@ -117,6 +128,16 @@ ShowOptions parseShowOptions(int argc, const char* const* argv)
         } else if (arg == "--scene") {
             if (needs("a scene number") && !parseSceneNumber(value, options.scene))
                 options.error = "--scene needs a scene number from 1 to " + std::to_string(sceneTable.size());
+        } else if (arg == "--motion") {
+            if (needs("nearest or blend") && !(options.blend = std::strcmp(value, "blend") == 0) &&
+                std::strcmp(value, "nearest") != 0)
+                options.error = "--motion needs nearest or blend";
+        } else if (arg == "--refresh") {
+            if (needs("auto or desktop") && !(options.desktopRefresh = std::strcmp(value, "desktop") == 0) &&
+                std::strcmp(value, "auto") != 0)
+                options.error = "--refresh needs auto or desktop";
+        } else if (arg == "--vrr") {
+            options.vrr = true;
         } else if (arg == "--window") {
             if (needs("a size WxH") && !parseWindowSize(value, options.windowWidth, options.windowHeight))
                 options.error = "--window needs a size WxH, each side 1 to 16384, for example 1280x960";

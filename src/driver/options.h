@@ -13,6 +13,10 @@ struct ShowOptions {
     bool gentle = false;        // --gentle
     int windowWidth = 0;        // --window WxH; 0: the window's own choice
     int windowHeight = 0;
+    // How 70 refreshes a second meet the display's rate.
+    bool blend = false;           // --motion blend (else nearest)
+    bool desktopRefresh = false;  // --refresh desktop (else auto)
+    bool vrr = false;             // --vrr
     int volume = 100;           // --volume N, 0..100 percent of the song's own loudness
     bool noSound = false;       // --no-sound: the silent output, no set-up
     std::string audioDevice;    // --audio-device NAME: that output, no set-up

@@ -60,6 +60,32 @@ TEST(ShowOptions, OptionsAreTakenOutAndTheRestStillOpensTheSetUp)
     EXPECT_EQ(sound.firstOther, "x");
 }
 
+TEST(ShowOptions, HowPicturesMeetTheDisplay)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool blend, desktopRefresh, vrr;
+    } cases[] = {
+        {{}, false, false, false},
+        {{"--motion", "blend"}, true, false, false},
+        {{"--motion", "blend", "--motion", "nearest"}, false, false, false},
+        {{"--refresh", "desktop", "--vrr"}, false, true, true},
+        {{"--refresh", "desktop", "--refresh", "auto"}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ShowOptions o = parse(c.arguments);
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        EXPECT_EQ(o.error, "");
+        EXPECT_EQ(o.blend, c.blend);
+        EXPECT_EQ(o.desktopRefresh, c.desktopRefresh);
+        EXPECT_EQ(o.vrr, c.vrr);
+        EXPECT_EQ(o.otherArguments, 0);
+    }
+    EXPECT_EQ(parse({"--motion", "smooth"}).error, "--motion needs nearest or blend");
+    EXPECT_EQ(parse({"--refresh", "70"}).error, "--refresh needs auto or desktop");
+    EXPECT_EQ(parse({"--motion"}).error, "--motion needs nearest or blend");
+}
+
 TEST(ShowOptions, BadValuesAreErrors)
 {
     const std::vector<std::vector<const char*>> cases = {

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "analysis.h"
 #include "safety/gentle.h"
@@ -173,6 +175,40 @@ TEST(FlashAnalysis, ReadsPngFrames)
     int h = 0;
     std::vector<uint8_t> read;
     EXPECT_FALSE(flash::readPngRgb((dir / "missing.png").string(), w, h, read));
+}
+
+// A PNG whose header claims more than the largest picture read is refused before its buffer is
+// made: a 1x1 file with its header's size (and checksum) rewritten.
+TEST(PngFrames, AHeaderLargerThanAnyPictureIsRefusedBeforeAllocating)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("png-size-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "claim.png").string();
+    const uint8_t pixel[3] = {1, 2, 3};
+    for (const uint32_t side : {1000u, flash::maxPngSide + 1, 65535u}) {
+        SCOPED_TRACE(side);
+        ASSERT_TRUE(files::writeRgbPng(path, 1, 1, pixel));
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        uint8_t ihdr[17];  // "IHDR" and its 13 bytes, at 12 after the signature and the length
+        file.seekg(12);
+        file.read(reinterpret_cast<char*>(ihdr), sizeof ihdr);
+        for (int i = 0; i < 4; ++i)
+            ihdr[4 + i] = ihdr[8 + i] = static_cast<uint8_t>(side >> (24 - 8 * i));
+        const uLong crc = crc32(0, ihdr, sizeof ihdr);
+        const uint8_t crcBytes[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                                     static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+        file.seekp(12);
+        file.write(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
+        file.write(reinterpret_cast<const char*>(crcBytes), 4);
+        file.close();
+        int w = 0;
+        int h = 0;
+        std::vector<uint8_t> read;
+        // Within the limit the header passes and the missing rows fail the read; past it the size does.
+        EXPECT_FALSE(flash::readPngRgb(path, w, h, read));
+        EXPECT_EQ(read.size(), side <= flash::maxPngSide ? size_t{side} * side * 3 : 0u);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -52,9 +52,11 @@ TEST(SmokeTables, SampleRowsAndFrames)
 
 TEST(SmokeTables, WholeTablesFollowTheFormulas)
 {
-    // Rows: "double or better" must agree, so extended precision is an independent check.
+    // Rows: "double or better" must agree, so extended precision is an independent check. Pi to
+    // every digit a long double may hold (64 bits on x86-64, 113 on arm64): with fewer, the
+    // quarter turn's sine falls short of 1 where the long double is precise enough to see it.
     const StepTables tables = buildStepTables();
-    const long double pi = 3.141592653589793L;
+    const long double pi = 3.141592653589793238462643383279502884L;
     for (int j = 0; j < smokeSteps; ++j) {
         const long double s = std::sin(j * pi * 0.00390625L);
         const int32_t floorRows = static_cast<int32_t>(std::floor(100.0L * s));

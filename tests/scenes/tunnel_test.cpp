@@ -88,8 +88,10 @@ TEST(TunnelTable, AxesAndDiagonals)
         EXPECT_EQ(tableAt(x, 5 * m).angle, 128) << m;
         const int angle = tableAt(-x, 5 * m).angle;
         EXPECT_EQ(angle, 127) << m;
+        // Exactly 384 or -384 units: rounded, not floored, as the last bit of the quotient falls
+        // either way with the long double's precision.
         const long double direction = std::atan2(6.0L * m, -1.0L * x) * 512.0L / pi;
-        EXPECT_EQ(angle + 1, static_cast<int>(std::floor(direction)) & 255) << m;
+        EXPECT_EQ(angle + 1, static_cast<int>(std::lround(direction)) & 255) << m;
         ++left;
     }
     EXPECT_EQ(left, 79);

@@ -3,20 +3,10 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openPage } from './browser.mjs';
+import { checkPause, openPage, saveScreenshot, seconds, startShow, waitFor, waitReady } from './browser.mjs';
 
-const seconds = 1000;
 // One row of our song: speed 6 at tempo 125 is 6 ticks of 882 samples at 44,100 Hz.
 const rowSamples = 6 * 882;
-
-async function startShow(page) {
-  await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30 * seconds });
-  await page.click('#start');
-}
-
-function waitFor(page, fn, arg, timeout = 30 * seconds) {
-  return page.waitForFunction(fn, arg, { timeout, polling: 50 });
-}
 
 // Watches the visible canvas on every animation frame from now on: how many of the loading screen's
 // nine progress dots (row 115, every third column from 220, palette entry 1 turned green) it showed.
@@ -85,6 +75,7 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       assert.notDeepEqual(first, second, 'scene 1 moves');
       assert.equal(await page.evaluate(() => Module._velkScene()), 1);
       assert.equal(await page.evaluate(() => Module._velkGentle()), 0, 'without the switch, no gentle view');
+      assert.equal(await page.evaluate(() => Module._velkBlend()), 0, 'without the switch, no blend');
       // Sharp at 4:3: the 320x200 picture enlarged by nearest neighbour, at 4:3 in the 800x600 page.
       const size = await page.evaluate(() => {
         const canvas = document.getElementById('picture');
@@ -95,20 +86,14 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       assert.deepEqual(size, { width: 320, height: 200, shownWidth: 800, shownHeight: 600, rendering: 'pixelated' });
     });
 
-    await t.test('F12 saves the picture as a PNG download', async () => {
-      const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10 * seconds }),
-        page.keyboard.press('F12')]);
-      assert.equal(download.suggestedFilename(), 'velk-shot-001.png');
-      const chunks = [];
-      for await (const chunk of await download.createReadStream()) chunks.push(chunk);
-      const png = Buffer.concat(chunks);
-      assert.equal(png.subarray(1, 4).toString(), 'PNG');
-      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 200]);
+    await t.test('F12 saves the picture as two PNG downloads: 320x200, and 4:3 as shown', async () => {
+      const shots = await saveScreenshot(page, () => page.keyboard.press('F12'));
+      assert.deepEqual(shots, { 'velk-shot-001.png': [320, 200], 'velk-shot-001-4x3.png': [800, 600] });
     });
 
     await t.test('Alt+Enter toggles fullscreen', async () => {
       await page.keyboard.press('Alt+Enter');
-      await waitFor(page, () => document.fullscreenElement === document.getElementById('screen'), null, 5 * seconds);
+      await waitFor(page, () => document.fullscreenElement === document.getElementById('stage'), null, 5 * seconds);
       await page.keyboard.press('Alt+Enter');
       await waitFor(page, () => document.fullscreenElement === null, null, 5 * seconds);
     });
@@ -146,6 +131,10 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
       assert.ok(last.row > first.row, 'the song moved on');
     });
 
+    await t.test('P holds picture and music together, as in the window; P again goes on', async () => {
+      await checkPause(page, () => page.keyboard.press('p'));
+    });
+
     await t.test('Esc reaches the show: the end screen, code page 437 shown as intended', async () => {
       await page.keyboard.press('Escape');
       await waitFor(page, () => document.getElementById('text').textContent.includes('E S C   EXIT'), null, 10 * seconds);
@@ -164,7 +153,7 @@ test('the page loads, shows the loading screen and then scene 1, plays and keeps
   }
 });
 
-test('the photosensitivity note shows before Start, and the gentle switch reaches the show', { timeout: 60 * seconds }, async () => {
+test('the photosensitivity note shows before Start, and the gentle and blend switches reach the show', { timeout: 60 * seconds }, async () => {
   const { page, problems, close } = await openPage({ query: '?clock=steady' });
   try {
     const note = await page.evaluate(() => {
@@ -175,9 +164,16 @@ test('the photosensitivity note shows before Start, and the gentle switch reache
     assert.match(note.text, /Photosensitivity warning/);
     assert.match(note.text, /gentle/);
     await page.check('#gentle');
+    await page.check('#blend');
     await startShow(page);
     await waitFor(page, () => Module._velkScene() === 1);
     assert.equal(await page.evaluate(() => Module._velkGentle()), 1);
+    assert.equal(await page.evaluate(() => Module._velkBlend()), 1);
+    // Both together: the animation frames still bring the moving picture.
+    await page.waitForTimeout(2 * seconds);
+    const first = await pictureSample(page);
+    await page.waitForTimeout(500);
+    assert.notDeepEqual(first, await pictureSample(page), 'scene 1 moves with gentle and blend');
     assert.deepEqual(problems, []);
   } finally {
     await close();
@@ -232,7 +228,7 @@ test('Esc at the refresh warning ends the show at once with status 255', { timeo
 // Drops a file of that name (4,096 bytes of 7: neither an archive nor a song) on the page once it is
 // ready, and starts the show with it.
 async function dropAndStart(page, name) {
-  await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30 * seconds });
+  await waitReady(page);
   const drop = await page.evaluateHandle((fileName) => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(4096).fill(7)], fileName));
@@ -258,7 +254,7 @@ test('dropped files are played instead of ours: a song that is no S3M gives the 
 
     // Play again: the same dropped song, without a reload, gives the same end and the same notes.
     await page.evaluate(() => { window.samePage = true; });
-    await waitFor(page, () => !document.getElementById('again').disabled);
+    await waitReady(page, 'again');
     await page.click('#again');
     await waitFor(page, () => !document.getElementById('ended').hidden && document.getElementById('notes').textContent !== '');
     assert.deepEqual(await shown(), first);

@@ -50,7 +50,9 @@ private:
     uint32_t stripedSince_ = 0;  // refreshes in a row with stripes, up to this one
 };
 
-// 8-bit RGB of a PNG file; false when it cannot be read.
+// The widest and tallest PNG read: the largest video size's width.
+constexpr uint32_t maxPngSide = 7680;
+// 8-bit RGB of a PNG file; false when it cannot be read or is larger than maxPngSide a side.
 bool readPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb);
 
 }  // namespace flash

@@ -20,6 +20,10 @@ int listArchive(const Arguments& arguments);
 int extractArchive(const Arguments& arguments);
 int packArchiveFolder(const Arguments& arguments);
 
+// Why name, an archive entry's, would not be a plain file name on Linux or on Windows (a path,
+// a drive, a device, ...); null when it is one.
+const char* notPlainFileName(const std::string& name);
+
 // Prints "velk-data: message" to standard error.
 void note(const std::string& message);
 // note, and returns 1, the status of a failed command.

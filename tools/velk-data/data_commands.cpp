@@ -21,7 +21,7 @@ namespace {
 // that looks up to date.
 bool writeWhole(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
-    return files::writeWholeFile(platform::pathText(path), bytes.data(), bytes.size()) || failed(platform::pathText(path) + ": cannot write");
+    return files::writeWholeFile(platform::pathText(path), bytes.data(), bytes.size()) || failed(files::cannotWrite(platform::pathText(path)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "driver/options.h"
+#include "files/leftover.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
         std::printf("velk-data %s\n", versionNumber());
         return 0;
     }
+    files::removeLeftoversOnEndSignals();
     for (const Command& c : commands)
         if (name == c.name)
             return c.run(Arguments(argv + 2, argv + argc));

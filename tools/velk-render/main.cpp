@@ -16,10 +16,14 @@
 #include "driver/show.h"
 #include "frame_hash.h"
 #include "music/clock.h"
+#include "paced_display.h"
 #include "platform/host/host.h"
+#include "files/leftover.h"
 #include "files/png_writer.h"
-#include "platform/virtual/virtual_machine.h"
 #include "files/wav_writer.h"
+#include "files/whole_file.h"
+#include "platform/refresh_samples.h"
+#include "platform/virtual/virtual_machine.h"
 #include "progress.h"
 #include "report.h"
 #include "screen_picture.h"
@@ -49,6 +53,11 @@ struct Settings {
     std::string videoPath;
     VideoEncoder::Size videoSize;
     bool videoSizeGiven = false;
+    long videoFps = 70;
+    bool videoFpsGiven = false;
+    platform::Motion motion = platform::Motion::nearest;
+    double displayHz = 0;
+    std::string pacingReportPath;
     long maxRefreshes = -1;
     bool gentle = false;
     std::string flashReportPath;
@@ -146,7 +155,10 @@ const Option options[] = {
          s.sheetPath = v;
          return nullptr;
      }},
-    {"--wav", "FILE", "write the song as heard, 16-bit stereo at 44,100 Hz, to FILE",
+    {"--wav", "FILE",
+     "write the song as heard, 16-bit stereo at 44,100 Hz, to FILE; to a pipe\n"
+     "the header goes first, sized as a stream of unknown length, or with\n"
+     "--max-refreshes N as exactly N refreshes of sound",
      [](Settings& s, const char* v) -> const char* {
          s.wavPath = v;
          return nullptr;
@@ -172,6 +184,44 @@ const Option options[] = {
              return "--video-size needs 320x200 or a 4:3 size such as 960x720 (even, at least 320 wide)";
          s.videoSize = {width, height};
          s.videoSizeGiven = true;
+         return nullptr;
+     }},
+    {"--video-fps", "N",
+     "with --video: N pictures a second (default 70, one per refresh); video\n"
+     "sites take at most 60, so 60, 50 or 30 show the refreshes as a display\n"
+     "of that rate would (see --motion); the sound stays the same",
+     [](Settings& s, const char* v) -> const char* {
+         if (!parseNumber(v, s.videoFps, 240) || s.videoFps < 1)
+             return "--video-fps needs a whole number of pictures a second from 1 to 240";
+         s.videoFpsGiven = true;
+         return nullptr;
+     }},
+    {"--motion", "MOTION",
+     "how --video-fps and --display-hz show 70 refreshes a second at another\n"
+     "rate: nearest (the default) shows the refresh due at each picture; blend\n"
+     "mixes the two refreshes a picture straddles, in linear light, by how\n"
+     "much of its time each covers",
+     [](Settings& s, const char* v) -> const char* {
+         return platform::parseMotion(v, s.motion) ? nullptr : "--motion needs nearest or blend";
+     }},
+    {"--display-hz", "HZ",
+     "for --pacing-report: a display of HZ refreshes a second (fractions\n"
+     "allowed: 59.94, 70.086), showing the show as velk's window would",
+     [](Settings& s, const char* v) -> const char* {
+         char* end = nullptr;
+         s.displayHz = std::strtod(v, &end);
+         return end != v && *end == '\0' && s.displayHz >= 1 && s.displayHz <= 1000
+                    ? nullptr
+                    : "--display-hz needs a refresh rate from 1 to 1000 Hz";
+     }},
+    {"--pacing-report", "FILE",
+     "write a CSV line per refresh of the --display-hz display to FILE:\n"
+     "  vblank,time,refresh,next_refresh,weight\n"
+     "(the display refresh from 0 and its time in seconds; the refresh on\n"
+     "screen, numbered as the PNG frames and frame lines; under blend the\n"
+     "refresh mixed in and its share, else empty and 0)",
+     [](Settings& s, const char* v) -> const char* {
+         s.pacingReportPath = v;
          return nullptr;
      }},
     {"--esc-at", "REFRESH", "press Esc when the virtual clock reaches REFRESH",
@@ -293,11 +343,12 @@ const Option* findOption(const std::string& name)
     std::exit(2);
 }
 
-[[noreturn]] void die(const std::string& message)
-{
-    std::fprintf(stderr, "velk-render: %s\n", message.c_str());
-    std::exit(1);
-}
+// Thrown by die() to main, so that every writer on the way removes what it had begun.
+struct Failure {
+    std::string message;
+};
+
+[[noreturn]] void die(const std::string& message) { throw Failure{message}; }
 
 Settings parseArguments(int argc, char** argv)
 {
@@ -330,6 +381,10 @@ Settings parseArguments(int argc, char** argv)
         fail("--from comes after --to");
     if (s.videoSizeGiven && s.videoPath.empty())
         fail("--video-size needs --video");
+    if (s.videoFpsGiven && s.videoPath.empty())
+        fail("--video-fps needs --video");
+    if ((s.displayHz > 0) != !s.pacingReportPath.empty())
+        fail("--display-hz and --pacing-report go together");
     if (!files::pngWritable() && (!s.pngDir.empty() || !s.sheetPath.empty()))
         fail(std::string(s.pngDir.empty() ? "--contact-sheet" : "--png") + ": not in this build (no PNG writer)");
     // At refresh 0 the Esc must be there for the key drain after loading, before any scene runs.
@@ -409,19 +464,11 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
+int render(Settings& s)
 {
-    platform::binaryOutput(stdout);  // the frame lines and the end screen, the same bytes everywhere
-    Settings s = parseArguments(argc, argv);
-    if (s.help) {
-        std::fputs(usage().c_str(), stdout);
-        return 0;
-    }
-    if (s.version) {
-        std::printf("velk-render %s\n", versionNumber());
-        return 0;
-    }
     if (!s.pngDir.empty()) {
+        if (!platform::linkMayBeFollowed(s.pngDir))
+            die("--png " + s.pngDir + ": a link owned by another user in a directory that others may write (not followed)");
         std::error_code error;
         std::filesystem::create_directory(platform::filePath(s.pngDir), error);
         const std::filesystem::path full = std::filesystem::canonical(platform::filePath(s.pngDir), error);
@@ -430,21 +477,41 @@ int main(int argc, char** argv)
         s.pngDir = platform::pathText(full);
     }
     // Output files are named from where velk-render was started, not from the data directory.
-    for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath, &s.flashReportPath, &s.flashPlotPath})
+    for (std::string* path : {&s.wavPath, &s.videoPath, &s.sheetPath, &s.flashReportPath, &s.flashPlotPath, &s.pacingReportPath})
         if (!path->empty())
             *path = platform::pathText(std::filesystem::absolute(platform::filePath(*path)));
     std::unique_ptr<files::WavWriter> wav;
     if (!s.wavPath.empty()) {
-        wav = std::make_unique<files::WavWriter>(s.wavPath, s.machine.sound.rate);
+        // On a pipe the header comes first: --max-refreshes says its length.
+        wav = std::make_unique<files::WavWriter>(
+            s.wavPath, s.machine.sound.rate,
+            s.maxRefreshes >= 0 ? platform::refreshEnd(static_cast<uint64_t>(s.maxRefreshes), s.machine.sound.rate)
+                                : files::WavWriter::unknownLength);
         if (!wav->ok())
-            die("cannot write " + s.wavPath);
+            die(files::cannotWrite(s.wavPath));
     }
     std::unique_ptr<VideoEncoder> video;
     if (!s.videoPath.empty()) {
         std::string problem;
-        video = VideoEncoder::start(s.videoPath, s.machine.sound.rate, s.videoSize, problem);
+        video = VideoEncoder::start(s.videoPath, s.machine.sound.rate, s.videoSize, static_cast<int>(s.videoFps), problem);
         if (!video)
             die(problem);
+    }
+    // The video's pictures as a display of its frame rate shows the refreshes: at 70, one each.
+    std::unique_ptr<PacedDisplay> videoDisplay;
+    if (video)
+        videoDisplay = std::make_unique<PacedDisplay>(
+            platform::DisplayPacing{static_cast<double>(s.videoFps), s.motion}, true,
+            [&](uint64_t, const platform::PacedPicture&, const uint8_t* rgb) { video->addPicture(rgb); });
+    std::string pacingReport;
+    std::unique_ptr<PacedDisplay> reportDisplay;
+    if (!s.pacingReportPath.empty()) {
+        pacingReport = platform::pacingHeader;
+        const platform::DisplayPacing display{s.displayHz, s.motion};
+        reportDisplay = std::make_unique<PacedDisplay>(
+            display, false, [&pacingReport, display](uint64_t vblank, const platform::PacedPicture& shown, const uint8_t*) {
+                pacingReport += platform::pacingLine(vblank, display.time(vblank), shown);
+            });
     }
     std::unique_ptr<ContactSheet> sheet;
     if (!s.sheetPath.empty())
@@ -458,8 +525,12 @@ int main(int argc, char** argv)
         screen.refreshEnded(runningScene());
         if (wav)
             wav->append(samples, frames);
-        if (video)
-            video->addRefresh(samples, frames);
+        if (video) {
+            video->addSound(samples, frames);
+            videoDisplay->refreshEnded(screen.rgb());
+        }
+        if (reportDisplay)
+            reportDisplay->refreshEnded(nullptr);
     };
     if (!s.dataDir.empty()) {
         std::error_code error;
@@ -490,7 +561,7 @@ int main(int argc, char** argv)
                                                                     picture.palette.data())
                                         : files::writeRgbPng(s.pngDir + name, 320, 200, picture.rgb.data());
                                 if (!written)
-                                    die(std::string("cannot write ") + s.pngDir + name);
+                                    die(files::cannotWrite(s.pngDir + name));
                             });
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
         if (showsColours)
@@ -500,8 +571,6 @@ int main(int argc, char** argv)
                         runningScene(), frameHash(pixels, palette));
         if (!s.pngDir.empty())
             pngFrames.present(refresh, runningScene(), pixels, palette, screen.gentleRgb());
-        if (video)
-            video->show(screen.rgb());
         if (sheet)
             sheet->present(refresh, runningScene(), pixels, palette, screen.gentleRgb());
     };
@@ -521,20 +590,48 @@ int main(int argc, char** argv)
     progress.finish(machine.refreshes());
     pngFrames.finish();
     if (wav && !wav->close())
-        die("cannot write " + s.wavPath);
+        die(files::cannotWrite(s.wavPath));
+    if (reportDisplay) {
+        reportDisplay->finish();
+        if (!files::writeWholeFile(s.pacingReportPath, reinterpret_cast<const uint8_t*>(pacingReport.data()),
+                                   pacingReport.size()))
+            die(files::cannotWrite(s.pacingReportPath));
+    }
     if (video) {
+        videoDisplay->finish();
         std::string problem;
         if (!video->finish(problem))
             die(problem);
     }
     if (sheet && !sheet->write(s.sheetPath))
-        die("cannot write " + s.sheetPath);
+        die(files::cannotWrite(s.sheetPath));
     if (!s.flashReportPath.empty() && !flash::writeCsv(s.flashReportPath, *screen.analysis()))
-        die("cannot write " + s.flashReportPath);
+        die(files::cannotWrite(s.flashReportPath));
     if (!s.flashPlotPath.empty() && !flash::writePlot(s.flashPlotPath, *screen.analysis()))
-        die("cannot write " + s.flashPlotPath);
+        die(files::cannotWrite(s.flashPlotPath));
     if (analyse)
         std::fprintf(stderr, "velk-render: flashes%s: %s", s.gentle ? " (gentle)" : "",
                      flash::summary(*screen.analysis(), ContactSheet::sceneName).c_str());
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    platform::binaryOutput(stdout);  // the frame lines and the end screen, the same bytes everywhere
+    Settings s = parseArguments(argc, argv);
+    if (s.help) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    if (s.version) {
+        std::printf("velk-render %s\n", versionNumber());
+        return 0;
+    }
+    files::removeLeftoversOnEndSignals();
+    try {
+        return render(s);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "velk-render: %s\n", failure.message.c_str());
+        return 1;
+    }
 }

@@ -1,6 +1,14 @@
 #include "video_encoder.h"
 
-#include <cstring>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+const char* const picturesName = "/pictures.mkv";
+const char* const audioName = "/audio.wav";
+
+}  // namespace
 
 bool VideoEncoder::sizeAccepted(Size size)
 {
@@ -9,9 +17,23 @@ bool VideoEncoder::sizeAccepted(Size size)
     return size.width >= 320 && size.width <= 7680 && size.width * 3 == size.height * 4 && size.height % 2 == 0;
 }
 
-std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, Size size, std::string& problem)
+std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int rate, Size size, int fps,
+                                                  std::string& problem)
 {
-    const std::string pictures = path + ".pictures.mkv";
+    files::Leftover directory;
+    if (!directory.createDirectory(path + ".")) {
+        problem = "cannot make a directory beside " + path + " for the video's parts";
+        return nullptr;
+    }
+    std::unique_ptr<VideoEncoder> encoder(new VideoEncoder(path, directory, rate));
+    if (!encoder->video_.file()) {
+        problem = files::cannotWrite(path);
+        return nullptr;
+    }
+    if (!encoder->audio_.ok()) {
+        problem = files::cannotWrite(encoder->audioFile_.path());
+        return nullptr;
+    }
     // Either way the picture shows at 4:3: 320x200 through pixels 5/6 as wide as they are tall,
     // a 4:3 size through square pixels (1600x1200 makes every picture pixel a 5x6 block).
     const std::string filter = size.width == 320 && size.height == 200
@@ -19,52 +41,54 @@ std::unique_ptr<VideoEncoder> VideoEncoder::start(const std::string& path, int r
                                    : "scale=" + std::to_string(size.width) + ":" + std::to_string(size.height) +
                                          ":flags=neighbor,setsar=1";
     bool notFound = false;
-    auto ffmpeg = platform::ChildProcess::start({"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format",
-                                                 "rgb24", "-video_size", "320x200", "-framerate", "70", "-i", "-",
-                                                 "-vf", filter, "-c:v", "libx264", "-crf", "18", "-pix_fmt",
-                                                 "yuv420p", pictures},
-                                                notFound);
-    if (!ffmpeg) {
+    encoder->pictures_ = platform::ChildProcess::start(
+        {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
+         "-framerate", std::to_string(fps), "-i", "-", "-vf", filter, "-c:v", "libx264", "-crf", "18", "-pix_fmt", "yuv420p",
+         encoder->picturesFile_.path()},
+        notFound);
+    if (!encoder->pictures_) {
         problem = notFound ? "--video needs ffmpeg, which is not installed" : "cannot start ffmpeg";
         return nullptr;
     }
-    return std::unique_ptr<VideoEncoder>(new VideoEncoder(path, rate, std::move(ffmpeg)));
+    return encoder;
 }
 
-VideoEncoder::VideoEncoder(const std::string& path, int rate, std::unique_ptr<platform::ChildProcess> pictures)
-    : path_(path), picturesPath_(path + ".pictures.mkv"), audioPath_(path + ".audio.wav"), pictures_(std::move(pictures)),
-      audio_(audioPath_, rate)
+// The temporary video keeps the extension, by which ffmpeg chooses the container.
+VideoEncoder::VideoEncoder(const std::string& path, files::Leftover& directory, int rate)
+    : path_(path), video_(path, ".part" + std::filesystem::path(path).extension().string()),
+      audio_(directory.path() + audioName, rate)
 {
+    directory_.hold(directory.path(), true);
+    directory.keep();
+    picturesFile_.hold(directory_.path() + picturesName, false);
+    audioFile_.hold(directory_.path() + audioName, false);
 }
 
-VideoEncoder::~VideoEncoder()
+VideoEncoder::~VideoEncoder() { pictures_.reset(); }
+
+void VideoEncoder::addPicture(const uint8_t* rgb)
 {
-    pictures_.reset();
-    std::remove(picturesPath_.c_str());
-    std::remove(audioPath_.c_str());
+    constexpr size_t bytes = 320 * 200 * 3;
+    ok_ = ok_ && std::fwrite(rgb, 1, bytes, pictures_->input()) == bytes;
+    ++picturesAdded_;
 }
 
-void VideoEncoder::show(const uint8_t* rgb) { std::memcpy(rgb_, rgb, sizeof rgb_); }
-
-void VideoEncoder::addRefresh(const int16_t* samples, size_t frames)
-{
-    ok_ = ok_ && std::fwrite(rgb_, 1, sizeof rgb_, pictures_->input()) == sizeof rgb_;
-    audio_.append(samples, frames);
-    ++refreshes_;
-}
+void VideoEncoder::addSound(const int16_t* samples, size_t frames) { audio_.append(samples, frames); }
 
 bool VideoEncoder::finish(std::string& problem)
 {
-    const bool done = mux(problem);
-    std::remove(picturesPath_.c_str());
-    std::remove(audioPath_.c_str());
-    return done;
+    const bool muxed = mux(problem);
+    if (video_.commit(muxed))
+        return true;
+    if (muxed)
+        problem = files::cannotWrite(path_);
+    return false;
 }
 
 bool VideoEncoder::mux(std::string& problem)
 {
     const int picturesStatus = pictures_->finish();
-    if (refreshes_ == 0) {
+    if (picturesAdded_ == 0) {
         problem = "the show ran no refresh: no video to write";
         return false;
     }
@@ -73,11 +97,11 @@ bool VideoEncoder::mux(std::string& problem)
         return false;
     }
     if (!audio_.close()) {
-        problem = "cannot write " + audioPath_;
+        problem = files::cannotWrite(audioFile_.path());
         return false;
     }
-    if (platform::runProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", picturesPath_, "-i", audioPath_, "-c:v",
-                              "copy", path_}) != 0) {
+    if (platform::runProgram({"ffmpeg", "-loglevel", "error", "-y", "-i", picturesFile_.path(), "-i",
+                              audioFile_.path(), "-c:v", "copy", video_.writtenPath()}) != 0) {
         problem = "ffmpeg could not write " + path_;
         return false;
     }

@@ -1,6 +1,7 @@
-// Encodes the refreshes and the song into one video file through ffmpeg: the pictures go to an
-// ffmpeg process as they come, the samples to a WAV file beside it, and at the end a second
-// ffmpeg run puts both into the file asked for.
+// Encodes pictures and the song into one video file through ffmpeg: the pictures go to an
+// ffmpeg process as they come, the samples to a WAV file, both in a private directory beside
+// the file asked for, and at the end a second ffmpeg run puts both into a temporary file that
+// replaces the file asked for once ffmpeg has succeeded. Nothing else stays behind.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/host.h"
+#include "files/leftover.h"
 #include "files/wav_writer.h"
+#include "files/whole_file.h"
+#include "platform/host/host.h"
 
 class VideoEncoder {
 public:
@@ -23,27 +26,32 @@ public:
     // Whether the encoder takes that size (320x200, or even sides of 4:3 at least 320 wide).
     static bool sizeAccepted(Size size);
 
-    // Null, with problem saying why, when ffmpeg is missing or cannot be started.
-    static std::unique_ptr<VideoEncoder> start(const std::string& path, int rate, Size size, std::string& problem);
+    // Null, with problem saying why, when the files cannot be made or ffmpeg is missing or cannot
+    // be started; fps pictures a second.
+    static std::unique_ptr<VideoEncoder> start(const std::string& path, int rate, Size size, int fps,
+                                               std::string& problem);
     ~VideoEncoder();
 
-    // The picture on the screen from now on: 320x200 8-bit RGB triples.
-    void show(const uint8_t* rgb);
-    // One refresh: the picture on the screen and the refresh's samples.
-    void addRefresh(const int16_t* samples, size_t frames);
+    // The next picture: 320x200 8-bit RGB triples.
+    void addPicture(const uint8_t* rgb);
+    // The song's next samples.
+    void addSound(const int16_t* samples, size_t frames);
     // Completes the file; false, with problem saying why, when any step failed.
     bool finish(std::string& problem);
 
 private:
-    VideoEncoder(const std::string& path, int rate, std::unique_ptr<platform::ChildProcess> pictures);
+    // Takes over directory, made for the encoder's parts.
+    VideoEncoder(const std::string& path, files::Leftover& directory, int rate);
     bool mux(std::string& problem);
 
     std::string path_;
-    std::string picturesPath_;
-    std::string audioPath_;
-    std::unique_ptr<platform::ChildProcess> pictures_;
+    // Destroyed in reverse: ffmpeg ends, the writers close, then their files and the directory go.
+    files::Leftover directory_;
+    files::Leftover picturesFile_;
+    files::Leftover audioFile_;
+    files::WholeFile video_;
     files::WavWriter audio_;
-    uint8_t rgb_[320 * 200 * 3] = {};
-    long refreshes_ = 0;
+    std::unique_ptr<platform::ChildProcess> pictures_;
+    long picturesAdded_ = 0;
     bool ok_ = true;
 };

@@ -50,6 +50,29 @@ void holdOwnConsoleAtExit();
 // it cannot be opened.
 int openNullDevice();
 
+// A new file at path made for writing, exclusively and never through a link: null when path is
+// taken (exists set) or the file cannot be made. Its permission bits are those of the file at
+// like where there is one, else a new file's.
+std::FILE* createNewFile(const std::string& path, const std::string& like, bool& exists);
+
+// A new directory at path that only this user may enter; false when path is taken (exists set)
+// or it cannot be made.
+bool createPrivateDirectory(const std::string& path, bool& exists);
+
+// Whether a symbolic link at path may be written through: not where the kernel's protected-links
+// rule would refuse it (in a sticky directory that others may write, a link owned neither by this
+// user nor by the directory's owner).
+bool linkMayBeFollowed(const std::string& path);
+
+// Removes a file (or an empty directory); safe inside a signal handler.
+void removeNow(const char* path, bool directory);
+
+// On Ctrl+C, SIGTERM or SIGHUP (on Windows Ctrl+C, Ctrl+Break, a closed console, log-off):
+// cleanUp runs, the programs started are stopped, and the process ends with status 128 + the
+// signal's number. cleanUp must be safe inside a signal handler. A signal ignored from the start
+// stays ignored.
+void onEndSignals(void (*cleanUp)());
+
 // A program started without a shell, found on the system's search path (on Windows the running
 // program's own directory first), its standard input a pipe that the caller writes.
 class ChildProcess {

@@ -243,7 +243,7 @@ uint64_t LiveSoundKit::heardSamples()
     if (!device_ || lost_ || !anchored_)
         return heard_;
     const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - anchorTime_);
-    const int64_t estimate = std::min(anchorSample_ + since.count() * rate_ / 1'000'000, anchorLimit_);
+    const int64_t estimate = std::min<int64_t>(anchorSample_ + since.count() * rate_ / 1'000'000, anchorLimit_);
     heard_ = std::max<int64_t>(static_cast<int64_t>(heard_), estimate);
     return heard_;
 }

@@ -1,6 +1,7 @@
 #include "platform/live/live_machine.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,11 +68,20 @@ bool fileExists(const std::string& path)
 }  // namespace
 
 LiveMachine::LiveMachine(LiveWindowOptions window)
-    : windowOptions_(window), kit_([this] {
+    : windowOptions_(window),
+      pacer_(window.motion, [this](const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb) { show(pixels, palette, rgb); }),
+      kit_([this] {
+          pacer_.ticked(++ticks_, DisplayPacer::Clock::now());
           { std::lock_guard<std::mutex> lock(tickMutex_); }
           tickSignal_.notify_all();
       })
 {
+    if (const char* hz = std::getenv("VELK_DISPLAY_HZ"))
+        simulatedHz_ = std::clamp(std::strtod(hz, nullptr), 0.0, 1000.0);
+    if (const char* log = std::getenv("VELK_PACING_LOG"))
+        pacer_.logTo(log);
+    // Presents wait for the display only where pacing does not stand in for it.
+    windowOptions_.vsync = !window.vrr && simulatedHz_ == 0;
     catchEndSignals();
     // Only while the window is open does the main thread look for the signal (between
     // refreshes, or woken from its wait for events); without it (the end screen's text, which a
@@ -93,6 +103,7 @@ LiveMachine::~LiveMachine()
     onEndSignal(nullptr);
     kit_.close();
     window_.reset();
+    pacer_.writeLog();
 }
 
 void LiveMachine::endProcess(int status)
@@ -100,6 +111,7 @@ void LiveMachine::endProcess(int status)
     onEndSignal(nullptr);
     kit_.close();
     window_.reset();
+    pacer_.writeLog();
     if (endSignal() == 0)
         holdOwnConsole();  // a console of velk's own (a double-click on Windows) keeps the end screen up
     if (kit_.leftStuck()) {
@@ -115,6 +127,7 @@ void LiveMachine::graphicsMode(bool on)
     if (!on) {
         windowOpen_ = false;
         window_.reset();
+        pacer_.setDisplay(0, false);
         return;
     }
     if (window_)
@@ -126,10 +139,17 @@ void LiveMachine::graphicsMode(bool on)
     if (windowOptions_.gentle) {
         gentle_ = std::make_unique<safety::GentleView>();
         gentleRgb_.resize(pictureWidth * pictureHeight * 3);
-        gentleShown_ = false;
     }
-    std::memset(shownPixels_, 0, sizeof shownPixels_);
-    pictureShown_ = false;
+    shownRgb_.resize(pictureWidth * pictureHeight * 3);
+    paceDisplay();
+}
+
+// The display's rate as the window now has it (fullscreen may have changed its mode).
+void LiveMachine::paceDisplay()
+{
+    if (window_)
+        pacer_.setDisplay(windowOptions_.vrr ? 0 : simulatedHz_ > 0 ? simulatedHz_ : window_->refreshRate(),
+                          window_->waitsForDisplay());
 }
 
 // Until a key (G turns the gentle view on, Esc goes on to the show as its own Esc) or for
@@ -164,20 +184,28 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
         return;
     if (notice_) {
         notice_.reset();
-        pictureShown_ = false;
+        showAgain(true);  // the picture the notice stood in for, until the pacer shows the next
     }
-    // A picture the window already shows costs nothing more (waits for the song, held frames),
-    // unless the gentle view still holds part of it back.
-    if (pictureShown_ && !gentleShown_ && std::memcmp(shownPixels_, pixels, sizeof shownPixels_) == 0 &&
-        std::memcmp(shownPalette_, palette, sizeof shownPalette_) == 0)
-        return;
-    pictureShown_ = true;
-    std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
-    std::memcpy(shownPalette_, palette, sizeof shownPalette_);
+    // The gentle view looks at every refresh's picture, on the show's clock: its second is the
+    // show's, whatever the display's rate, and what the display shows of them (some held, some
+    // left out, two mixed) makes no flash they did not.
+    const uint8_t* rgb = nullptr;
     if (gentle_) {
         safety::expandRgb(pixels, palette, pictureWidth * pictureHeight, gentleRgb_.data());
-        gentleShown_ = gentle_->limit(gentleRgb_.data());
+        if (gentle_->limit(gentleRgb_.data()))
+            rgb = gentleRgb_.data();
     }
+    pacer_.picture(ticks_.load(), pixels, palette, rgb);
+    pacer_.presentDue();
+}
+
+void LiveMachine::show(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb)
+{
+    std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
+    std::memcpy(shownPalette_, palette, sizeof shownPalette_);
+    shownOwnColours_ = rgb != nullptr;
+    if (rgb)
+        std::memcpy(shownRgb_.data(), rgb, shownRgb_.size());
     showAgain(false);
 }
 
@@ -186,7 +214,7 @@ void LiveMachine::showAgain(bool whole)
     if (window_ && notice_)
         window_->show(notice_->pixels, notice_->palette, nullptr, true);
     else if (window_)
-        window_->show(shownPixels_, shownPalette_, gentleShown_ ? gentleRgb_.data() : nullptr, whole);
+        window_->show(shownPixels_, shownPalette_, shownOwnColours_ ? shownRgb_.data() : nullptr, whole);
 }
 
 void LiveMachine::pumpEvents()
@@ -213,6 +241,7 @@ void LiveMachine::handleKey(int key, uint16_t modifiers, bool repeat)
 {
     if (key == SDLK_RETURN && (modifiers & KMOD_ALT)) {
         window_->toggleFullscreen();
+        paceDisplay();
     } else if (warningOpen_) {
         if (modifierAlone(key) || repeat)
             return;
@@ -247,6 +276,7 @@ void LiveMachine::setPaused(bool on)
 {
     paused_ = on;
     kit_.pause(on);
+    pacer_.clockHeld();
 }
 
 std::vector<std::string> LiveMachine::saveScreenshot()
@@ -263,7 +293,7 @@ std::vector<std::string> LiveMachine::saveScreenshot()
     int width = 0;
     int height = 0;
     const std::vector<uint8_t> enlarged = window_->readPicture(width, height);
-    const bool written = gentleShown_ ? files::writeRgbPng(paths[0], pictureWidth, pictureHeight, gentleRgb_.data())
+    const bool written = shownOwnColours_ ? files::writeRgbPng(paths[0], pictureWidth, pictureHeight, shownRgb_.data())
                                       : files::writeIndexedPng(paths[0], pictureWidth, pictureHeight, shownPixels_, shownPalette_);
     if (!written ||
         enlarged.empty() || !files::writeRgbPng(paths[1], width, height, enlarged.data()))
@@ -295,9 +325,15 @@ void LiveMachine::waitRefresh(const std::atomic<uint32_t>& count, uint32_t seen)
             SDL_WaitEventTimeout(nullptr, 1000);
             pumpEvents();
         }
+        // Between the show's refreshes, the display's: each presented when it comes.
+        const auto due = pacer_.presentDue();
         {
             std::unique_lock<std::mutex> lock(tickMutex_);
-            tickSignal_.wait(lock, [&] { return count.load() != seen || endSignal(); });
+            const auto woken = [&] { return count.load() != seen || endSignal(); };
+            if (due == DisplayPacer::Clock::time_point::max())
+                tickSignal_.wait(lock, woken);
+            else
+                tickSignal_.wait_until(lock, due, woken);
         }
         if (endSignal())
             endProcess(128 + endSignal());

@@ -15,17 +15,34 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_pacer.h"
 #include "platform/live/live_kit.h"
 #include "safety/gentle.h"
 #include "platform/live/live_window.h"
 #include "platform/live/window_notice.h"
+#include "platform/pacing.h"
 #include "platform/platform.h"
 
 namespace platform {
 
 // The window velk opens: 0x0 is the largest whole multiple of 320x240 that fits the desktop.
-// gentle: the picture through the gentle view (safety/gentle.h).
-struct LiveWindowOptions { bool fullscreen = false; int width = 0; int height = 0; bool gentle = false; };
+// gentle: the picture through the gentle view (safety/gentle.h). motion: how the show's 70
+// refreshes a second meet the display's rate (platform/pacing.h); desktopRefresh: fullscreen
+// keeps the desktop's rate rather than switch to 70 Hz or a whole multiple where the display has
+// one; vrr: an adaptive-sync display, each picture presented as it comes, without waiting.
+// VELK_DISPLAY_HZ=HZ paces on a simulated display of HZ (Xvfb has no refresh) and
+// VELK_PACING_LOG=FILE writes what each display refresh showed (velk-render --pacing-report's
+// format).
+struct LiveWindowOptions {
+    bool fullscreen = false;
+    int width = 0;
+    int height = 0;
+    bool gentle = false;
+    Motion motion = Motion::nearest;
+    bool desktopRefresh = false;
+    bool vrr = false;
+    bool vsync = true;  // set by the machine: presents may wait for the display
+};
 
 class LiveMachine : public Machine {
 public:
@@ -55,26 +72,31 @@ private:
     void pumpEvents();
     void handleKey(int key, uint16_t modifiers, bool repeat);
     void setPaused(bool on);
+    void show(const uint8_t* pixels, const uint8_t* palette, const uint8_t* rgb);
     void showAgain(bool whole);
     void warnBeforeShow();
+    void paceDisplay();
 
     LiveWindowOptions windowOptions_;
     std::unique_ptr<LiveWindow> window_;
     std::atomic<bool> windowOpen_{false};  // window_, as the signal watcher may read it
     std::deque<uint8_t> keys_;
     bool paused_ = false;
-    bool pictureShown_ = false;  // the window shows shownPixels_ through shownPalette_
-    uint8_t shownPixels_[320 * 200] = {};
+    uint8_t shownPixels_[320 * 200] = {};  // the window shows these through shownPalette_
     uint8_t shownPalette_[768] = {};
+    std::vector<uint8_t> shownRgb_;  // ...or these colours (gentle, blend), when shownOwnColours_
+    bool shownOwnColours_ = false;
     std::unique_ptr<safety::GentleView> gentle_;
-    std::vector<uint8_t> gentleRgb_;  // the gentle view's picture, when it differs from the show's
-    bool gentleShown_ = false;        // the window shows gentleRgb_
+    std::vector<uint8_t> gentleRgb_;
     int screenshotNumber_ = 0;
     std::unique_ptr<NoticePicture> notice_;  // shown in place of the picture until the next one
     bool warningOpen_ = false;               // the photosensitivity warning waits for its key
+    double simulatedHz_ = 0;  // VELK_DISPLAY_HZ
 
     std::mutex tickMutex_;
     std::condition_variable tickSignal_;
+    std::atomic<uint32_t> ticks_{0};  // the refresh clock's, as the show counts them
+    DisplayPacer pacer_;
     LiveSoundKit kit_;
 };
 

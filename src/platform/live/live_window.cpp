@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,13 +43,13 @@ void defaultWindowSize(int& width, int& height)
     height = 240 * scale;
 }
 
-// Vsync only where the display has a refresh to wait for: a virtual one (Xvfb reports 0 Hz)
-// would have presents wait on a made-up timer.
-bool displayRefreshes(SDL_Window* window)
+// The refreshes a second of the display the window is on; 0 where it reports none (Xvfb).
+int displayRate(SDL_Window* window)
 {
     SDL_DisplayMode mode;
-    return SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 &&
-           mode.refresh_rate > 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) != 0)
+        return 0;
+    return std::max(0, mode.refresh_rate);
 }
 
 // SDL's software renderer, Direct3D on a CPU adapter, or OpenGL on one of Mesa's CPU
@@ -86,11 +87,32 @@ bool presentationForced(const char* name)
     return forced && std::strcmp(forced, name) == 0;
 }
 
-std::unique_ptr<Presenter> choosePresenter(SDL_Window* window)
+// A mode of the desktop's size at 70 Hz or a whole multiple of it, within 0.5 %: there every
+// refresh of the show is held the same number of the display's.
+bool showRateMode(SDL_Window* window, SDL_DisplayMode& found)
+{
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(display, &desktop) != 0)
+        return false;
+    for (int i = 0, count = SDL_GetNumDisplayModes(display); i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w != desktop.w || mode.h != desktop.h || mode.refresh_rate <= 0)
+            continue;
+        const double multiple = mode.refresh_rate / 70.0;
+        if (std::lround(multiple) >= 1 && std::abs(multiple - std::lround(multiple)) <= 0.005 * multiple) {
+            found = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<Presenter> choosePresenter(SDL_Window* window, bool vsync)
 {
     if (presentationForced("surface"))
         return surfacePresenter(window);
-    const uint32_t flags = SDL_RENDERER_TARGETTEXTURE | (displayRefreshes(window) ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const uint32_t flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (presentationForced("renderer"))
         return rendererPresenter(window, flags);
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) {
@@ -133,7 +155,7 @@ void requireDisplay()
     std::exit(1);
 }
 
-LiveWindow::LiveWindow(const LiveWindowOptions& options)
+LiveWindow::LiveWindow(const LiveWindowOptions& options) : desktopRefresh_(options.desktopRefresh)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         cannotOpen("the display");
@@ -156,7 +178,11 @@ LiveWindow::LiveWindow(const LiveWindowOptions& options)
         window_ = create(0);
     if (window_) {
         setWindowIcon(window_);
-        presenter_ = choosePresenter(window_);
+        // Vsync only where the display has a refresh to wait for: a virtual one would have
+        // presents wait on a made-up timer.
+        vsync_ = options.vsync && displayRate(window_) > 0;
+        presenter_ = choosePresenter(window_, vsync_);
+        vsync_ = vsync_ && std::strcmp(presenter_ ? presenter_->name() : "", "renderer") == 0;
     }
     if (!presenter_)
         cannotOpen("a window");
@@ -170,16 +196,22 @@ LiveWindow::~LiveWindow()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void LiveWindow::toggleFullscreen() { setFullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)); }
+void LiveWindow::toggleFullscreen() { setFullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)); }
+
+double LiveWindow::refreshRate() const { return displayRate(window_); }
 
 void LiveWindow::setFullscreen(bool on)
 {
     // Where the window comes back to: SDL leaves that to the window manager.
-    if (on && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    if (on && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
         SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
     }
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A mode of the show's rate takes the screen for the window (SDL puts the desktop's back);
+    // else the window covers the desktop at its own rate.
+    SDL_DisplayMode mode;
+    const bool ownMode = on && !desktopRefresh_ && showRateMode(window_, mode) && SDL_SetWindowDisplayMode(window_, &mode) == 0;
+    SDL_SetWindowFullscreen(window_, !on ? 0 : ownMode ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
     holdWindowGeometry(window_, windowed_);
     // In fullscreen the window is the screen: the pointer would sit on the picture.
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);

@@ -2,7 +2,9 @@
 // hidden there). How it presents is chosen when it opens: through an SDL renderer (with vsync
 // when the display reports a refresh rate), or, when that renderer would rasterize on the CPU
 // (Mesa's llvmpipe or softpipe, SDL's software renderer), straight into the window surface.
-// VELK_PRESENT=renderer or =surface overrides the choice.
+// VELK_PRESENT=renderer or =surface overrides the choice. In fullscreen it switches the display
+// to 70 Hz or a whole multiple of it (within 0.5 %) where the display offers such a mode at the
+// desktop's size, and back on leaving, unless told to keep the desktop's rate.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +41,17 @@ public:
     std::vector<uint8_t> readPicture(int& width, int& height) { return presenter_->readPicture(width, height); }
     const char* presentation() const { return presenter_->name(); }
     void toggleFullscreen();
+    // The display's refreshes a second as SDL reports them (0: unknown, as on Xvfb), and whether a
+    // present waits for the next one (vsync).
+    double refreshRate() const;
+    bool waitsForDisplay() const { return vsync_; }
 
 private:
     void setFullscreen(bool on);
 
     SDL_Window* window_ = nullptr;
+    bool desktopRefresh_ = false;
+    bool vsync_ = false;
     SDL_Rect windowed_{};  // the window's place and size out of fullscreen
     std::unique_ptr<Presenter> presenter_;
 };

@@ -14,6 +14,7 @@
 EM_JS(int, pageAudioRate, (), { return Module.velkAudio ? Module.velkAudio.rate() : 0; });
 EM_JS(void, pageAudioStart, (), { Module.velkAudio.start(); });
 EM_JS(void, pageAudioStop, (), { Module.velkAudio.stop(); });
+EM_JS(void, pageAudioPause, (bool on), { Module.velkAudio.pause(on); });
 EM_JS(double, pageAudioAhead, (), { return Module.velkAudio.ahead(); });
 EM_JS(double, pageAudioHeard, (), { return Module.velkAudio.heard(); });
 EM_JS(void, pageAudioQueue, (const int16_t* samples, int frames), {
@@ -78,10 +79,25 @@ int WebSoundKit::startRefreshTimer(void (*tick)())
     tick_ = tick;
     ticks_ = 0;
     streamStart_ = heard_ = queued_ = player_.mixed();
-    timerStart_ = emscripten_get_now();
-    if (output_ == pageAudio)
+    timerStart_ = pausedAt_ = emscripten_get_now();
+    if (output_ == pageAudio && !paused_)
         pageAudioStart();
     return kitOk;
+}
+
+void WebSoundKit::pause(bool on)
+{
+    if (on == paused_)
+        return;
+    paused_ = on;
+    const double now = emscripten_get_now();
+    if (on)
+        pausedAt_ = now;
+    else
+        timerStart_ += now - pausedAt_;
+    // The audio's own clock, which the show follows, stands still with the output.
+    if (tick_ && output_ == pageAudio)
+        pageAudioPause(on);
 }
 
 int WebSoundKit::close()
@@ -118,7 +134,7 @@ uint64_t WebSoundKit::clockSamples()
 {
     if (output_ == pageAudio && synchronised_)
         return heardSamples() - streamStart_;
-    const double elapsed = std::max(0.0, emscripten_get_now() - timerStart_);
+    const double elapsed = std::max(0.0, (paused_ ? pausedAt_ : emscripten_get_now()) - timerStart_);
     return static_cast<uint64_t>(elapsed * rate_ / 1000);
 }
 

@@ -24,9 +24,13 @@ public:
     int startRefreshTimer(void (*tick)()) override;
     int close() override;
 
+    // Holds the clock and the audio where they stand, or lets them go on.
+    void pause(bool on);
+
     // Keeps the audio queue full and ticks every refresh that has ended; returns the milliseconds
     // until the next one ends (0 when no timer runs).
     double service();
+    uint64_t ticks() const { return ticks_; }  // refreshes ticked so far
 
 protected:
     uint64_t heardSamples() override;
@@ -43,6 +47,8 @@ private:
     void (*tick_)() = nullptr;
     uint64_t ticks_ = 0;
     double timerStart_ = 0;  // ms on the page's clock, for the timer
+    bool paused_ = false;
+    double pausedAt_ = 0;  // ms on the page's clock; the timer stands still from here while paused
     // Stream samples: where the clock started, the last heard (never decreases), the end of the
     // audio queue.
     uint64_t streamStart_ = 0;

@@ -3,6 +3,7 @@
 // leaves them on the timer, and nothing ticks once the kit is closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -163,6 +164,40 @@ TEST(LiveKit, AnOutputThatGoesAwayLeavesTheClockOnTheTimerInStep)
             EXPECT_EQ(tail.substr(tail.size() - 8 * buffer), std::string(8 * buffer, '\0'));
         }
     }
+}
+
+// A stuck output that comes back while the show goes on: once the kit has said it is gone, the
+// clock's thread mixes the song, and SDL's audio thread, calling in again, gets silence (two
+// threads mixing one player would tear it). The ticks beyond the first second of sound come only
+// once the timer has taken over.
+TEST(LiveKit, AStuckOutputThatComesBackGetsSilenceBesideTheClock)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    FixtureDirectory directory;
+    ASSERT_EQ(mkfifo("audio", 0600), 0);
+    setenv("SDL_DISKAUDIOFILE", "audio", 1);
+    constexpr size_t buffer = 4096;
+    std::string tail(32 * buffer, '\1');
+    std::atomic<bool> timerTookOver{false};
+    std::atomic<bool> tailRead{false};
+    std::thread reader([&] {
+        readFifo("audio", 44100 * 4, [&] { return timerTookOver.load(); }, &tail);
+        tailRead = true;
+    });
+    testing::internal::CaptureStderr();
+    {
+        Kit kit;
+        ASSERT_TRUE(startOutput(kit, {"disk", true}));
+        waitForTicks(70 * 2);
+        timerTookOver = true;
+        while (!tailRead)
+            waitForTicks(ticks.load() + 1);
+        expectInStep(kit);
+    }
+    reader.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "velk: the sound output is gone; the show goes on without sound\n");
+    const std::string last = tail.substr(tail.size() - 8 * buffer);
+    EXPECT_EQ(std::count(last.begin(), last.end(), '\0'), static_cast<long>(last.size()));  // all silence
 }
 
 }  // namespace

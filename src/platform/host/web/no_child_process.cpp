@@ -1,4 +1,5 @@
-// The browser build starts no other program: velk-render for node has no --video.
+// The browser build starts no other program (velk-render for node has no --video) and gets no
+// end signals.
 #include "platform/host/host.h"
 
 namespace platform {
@@ -10,5 +11,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>
 }
 
 int runProgram(const std::vector<std::string>&) { return -1; }
+
+void onEndSignals(void (*)()) {}  // a page is closed, not signalled
 
 }  // namespace platform

@@ -128,7 +128,69 @@ HANDLE spawn(const std::vector<std::string>& words, HANDLE input, bool& notFound
     return started.hProcess;
 }
 
+void (*endCleanUp)() = nullptr;
+
+// Runs on a thread of its own while the program goes on: the cleaning up, then the end.
+BOOL WINAPI endByConsole(DWORD event)
+{
+    int signal = 0;
+    switch (event) {
+    case CTRL_C_EVENT: signal = 2; break;
+    case CTRL_BREAK_EVENT: signal = 3; break;
+    case CTRL_CLOSE_EVENT: signal = 1; break;
+    default: signal = 15; break;  // log-off, shut-down
+    }
+    if (endCleanUp)
+        endCleanUp();
+    ExitProcess(static_cast<UINT>(128 + signal));
+}
+
 }  // namespace
+
+std::FILE* createNewFile(const std::string& path, const std::string&, bool& exists)
+{
+    // CREATE_NEW fails on any name that is there, a link included. Shared: another program
+    // (ffmpeg) may write it by name before it is put in place.
+    const HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    exists = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+    } else if (std::FILE* file = _fdopen(fd, "wb")) {
+        return file;
+    } else {
+        _close(fd);
+    }
+    DeleteFileW(wide(path).c_str());
+    return nullptr;
+}
+
+bool createPrivateDirectory(const std::string& path, bool& exists)
+{
+    const bool made = CreateDirectoryW(wide(path).c_str(), nullptr);
+    exists = !made && GetLastError() == ERROR_ALREADY_EXISTS;
+    return made;
+}
+
+bool linkMayBeFollowed(const std::string&) { return true; }  // no directory here is shared the sticky way
+
+void removeNow(const char* path, bool directory)
+{
+    if (directory)
+        RemoveDirectoryW(wide(path).c_str());
+    else
+        DeleteFileW(wide(path).c_str());
+}
+
+void onEndSignals(void (*cleanUp)())
+{
+    endCleanUp = cleanUp;
+    SetConsoleCtrlHandler(endByConsole, TRUE);
+}
 
 std::string programPath()
 {
