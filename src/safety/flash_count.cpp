@@ -150,7 +150,8 @@ FlashCounter::FlashCounter(int width, int height)
       net_{std::vector<int8_t>(light_.size()), std::vector<int8_t>(light_.size())}, rowMoves_(height),
       fieldSums_{std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1)),
                  std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1))},
-      fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_), latest_(2 * fields_.size())
+      fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_),
+      latest_(2 * fields_.size(), INT64_MIN / 2), times_(2 * fields_.size() * timesKept)
 {
     for (size_t f = 0; f < fields_.size(); ++f) {
         fields_[f].x = static_cast<int16_t>(fieldStart(static_cast<int>(f % fieldsAcross_), width, fieldWidth_));
@@ -256,29 +257,54 @@ inline int64_t FlashCounter::fieldNet(size_t field, int kind) const
     return bottom[fieldWidth_] - bottom[0] - top[fieldWidth_] + top[0];
 }
 
-// +1 or -1 where the field, its net given, makes a transition of the kind that way now, else 0.
-inline int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
+// The field's swing of the kind, were the looked-at picture taken.
+inline int32_t FlashCounter::swingOf(int64_t net, const Field& field, int kind) const
+{
+    const int32_t swing = field.swing[kind] + static_cast<int32_t>(net);
+    return field.dir[kind] > 0 ? std::min(swing, 0) : field.dir[kind] < 0 ? std::max(swing, 0) : swing;
+}
+
+// +1 or -1 where a field with that swing makes a transition that way, else 0.
+inline int FlashCounter::moveOf(int32_t swing) const
 {
     const int64_t area = static_cast<int64_t>(fieldWidth_) * fieldHeight_;
-    const int dir = 4 * net > area ? 1 : 4 * net < -area ? -1 : 0;
-    return dir != field.dir[kind] ? dir : 0;
+    return 4 * static_cast<int64_t>(swing) > area ? 1 : 4 * static_cast<int64_t>(swing) < -area ? -1 : 0;
 }
 
-// Whether the field's latest transition of the kind lies in the second ending at the refresh
-// being looked at.
-inline bool FlashCounter::anyRecent(size_t field, int kind) const
+// Whether the field's latest transition of the kind lies in the second ending now.
+inline bool FlashCounter::anyRecent(size_t field, int kind, int64_t now) const
 {
-    const uint32_t latest = latest_[2 * field + kind];
-    return latest != 0 && latest + refreshesPerSecond - 2 >= refresh_;
+    return now - latest_[2 * field + kind] < microsecondsPerSecond;
 }
 
-// The field's transitions of the kind in the second ending at the refresh being looked at.
-inline int FlashCounter::recent(const Field& field, int kind) const
+// The field's transitions of the kind in the second ending now, the newest first.
+inline int FlashCounter::recent(size_t field, int kind, int64_t now) const
 {
+    const Field& f = fields_[field];
+    const uint32_t* times = times_.data() + (2 * field + kind) * timesKept;
     int n = 0;
-    for (const uint32_t t : field.times[kind])
-        n += t != 0 && t + refreshesPerSecond - 2 >= refresh_;
+    for (int i = f.kept[kind] - 1; i >= 0; --i, ++n)
+        if (static_cast<uint32_t>(now) - times[(f.first[kind] + i) % timesKept] >= microsecondsPerSecond)
+            break;
     return n;
+}
+
+// A transition of the field's kind now: the times more than a second old go first, so that
+// every time kept is within a second of the latest.
+void FlashCounter::addTime(size_t field, int kind, int64_t now)
+{
+    Field& f = fields_[field];
+    uint32_t* times = times_.data() + (2 * field + kind) * timesKept;
+    if (!anyRecent(field, kind, now))
+        f.kept[kind] = 0;
+    while (f.kept[kind] > 0 &&
+           (f.kept[kind] == timesKept || static_cast<uint32_t>(now) - times[f.first[kind]] >= microsecondsPerSecond)) {
+        f.first[kind] = static_cast<uint8_t>((f.first[kind] + 1) % timesKept);
+        --f.kept[kind];
+    }
+    times[(f.first[kind] + f.kept[kind]) % timesKept] = static_cast<uint32_t>(now);
+    ++f.kept[kind];
+    latest_[2 * field + kind] = now;
 }
 
 void FlashCounter::copyRow(const Swings (&from)[2], Swings (&to)[2], int y) const
@@ -291,7 +317,7 @@ void FlashCounter::copyRow(const Swings (&from)[2], Swings (&to)[2], int y) cons
     }
 }
 
-std::vector<FlashCounter::Rect> FlashCounter::overLimit() const
+std::vector<FlashCounter::Rect> FlashCounter::overLimit(int64_t microseconds, int limit) const
 {
     std::vector<Rect> over;
     if (!moved_[generalFlash] && !moved_[redFlash])
@@ -299,15 +325,15 @@ std::vector<FlashCounter::Rect> FlashCounter::overLimit() const
     // Most fields made no transition within the second: their latest says so without the count.
     for (size_t f = 0; f < fields_.size(); ++f)
         for (int kind : {generalFlash, redFlash})
-            if (anyRecent(f, kind) && recent(fields_[f], kind) >= transitionLimit &&
-                moveOf(fieldNet(f, kind), fields_[f], kind) != 0) {
+            if (moved_[kind] && anyRecent(f, kind, microseconds) && recent(f, kind, microseconds) >= limit &&
+                moveOf(swingOf(fieldNet(f, kind), fields_[f], kind)) != 0) {
                 over.push_back(fieldRect(f));
                 break;
             }
     return over;
 }
 
-FlashCounter::Second FlashCounter::take()
+FlashCounter::Second FlashCounter::take(int64_t microseconds)
 {
     Second second{{0, 0}, 0.0};
     const int64_t area = static_cast<int64_t>(fieldWidth_) * fieldHeight_;
@@ -316,17 +342,17 @@ FlashCounter::Second FlashCounter::take()
         Field& field = fields_[f];
         for (int kind : {generalFlash, redFlash}) {
             if (moved_[kind]) {
-                const int64_t net = fieldNet(f, kind);
-                widest = std::max(widest, std::abs(net));
-                if (const int dir = moveOf(net, field, kind); dir != 0) {
+                int32_t swing = swingOf(fieldNet(f, kind), field, kind);
+                if (const int dir = moveOf(swing); dir != 0) {
+                    addTime(f, kind, microseconds);
                     field.dir[kind] = static_cast<int8_t>(dir);
-                    field.times[kind][field.next[kind]] = refresh_ + 1;
-                    latest_[2 * f + kind] = refresh_ + 1;
-                    field.next[kind] = static_cast<uint8_t>((field.next[kind] + 1) % (transitionLimit + 1));
+                    swing = 0;
                 }
+                field.swing[kind] = swing;
             }
-            if (anyRecent(f, kind))
-                second.transitions[kind] = std::max(second.transitions[kind], recent(field, kind));
+            widest = std::max<int64_t>(widest, std::abs(field.swing[kind]));
+            if (anyRecent(f, kind, microseconds))
+                second.transitions[kind] = std::max(second.transitions[kind], recent(f, kind, microseconds));
         }
     }
     second.share = static_cast<double>(widest) / static_cast<double>(area);

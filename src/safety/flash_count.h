@@ -6,10 +6,11 @@
 // turning points; a move of 0.1 in luminance (the darker end below 0.8) or of more than 20 in red
 // (either end saturated) away from the last extreme is a transition, a flash two opposing ones.
 // A 10° field of view is a third of the picture each way (341x256 of a 1024x768 screen at 4:3).
-// A field makes a transition where the pixels moving one way outnumber those moving the other by
-// more than a quarter of the field (opposing changes side by side, a shifting fine pattern, cancel
-// as the eye averages them); more than six transitions of one field within a second (70
-// refreshes), over three flashes, fail.
+// A field swings with its pixels: it makes a transition where, since its last one, the pixels
+// whose own transitions went one way outnumber those that went the other by more than a quarter of
+// the field, however many pictures that took (opposing changes side by side, a shifting fine
+// pattern, cancel as the eye averages them). More than six transitions of one field within a
+// second of time, over three flashes, fail.
 #pragma once
 
 #include <array>
@@ -21,6 +22,9 @@ namespace safety {
 
 constexpr int refreshesPerSecond = 70;
 constexpr int transitionLimit = 6;  // in any second, per field: three flashes
+constexpr int64_t microsecondsPerSecond = 1000000;
+// When the show's refresh starts, in microseconds: whole seconds apart exactly every 70 refreshes.
+constexpr int64_t refreshTime(uint32_t refresh) { return refresh * microsecondsPerSecond / refreshesPerSecond; }
 
 // Relative luminance on a scale of 65535:
 constexpr int luminanceStep = 6554;  // 0.1 on that scale
@@ -52,12 +56,13 @@ public:
     // Looks at the next refresh's picture (8-bit RGB triples, rows top to bottom) against the
     // pixels' swings, without taking it: the pixels' transitions and each field's.
     void look(const uint8_t* rgb);
-    // After look: the fields whose transition now would be one more than the limit allows, as
-    // rectangles from the top down; empty when the picture keeps the rule.
+    // After look: the fields whose transition now, at the time given (as take will be given it),
+    // would be one more than limit allows within the second, as rectangles from the top down;
+    // empty when the picture keeps to it.
     struct Rect {
         int x, y, w, h;
     };
-    std::vector<Rect> overLimit() const;
+    std::vector<Rect> overLimit(int64_t microseconds, int limit = transitionLimit) const;
     // After look: whether anything changed since the last picture taken, and a pixel's luminance.
     bool changed() const { return !changedRows_.empty(); }
     uint16_t luminance(int pixel) const { return light_[pixel]; }
@@ -69,13 +74,17 @@ public:
     // The last picture taken (black before the first).
     const uint8_t* seen() const { return seen_.data(); }
 
-    // Takes the looked-at picture as the refresh's, and tells of the second ending there.
+    // Takes the looked-at picture as the one shown from the time given (microseconds, from any
+    // start, never going back), and tells of the second ending there.
     struct Second {
-        int transitions[2];  // the most of any field, by kind
-        double share;        // the largest net share of a field that moved together now
+        int transitions[2];  // the most of any field, by kind, counted in full (up to timesKept)
+        double share;        // the largest net share of a field swinging together since its last turn
     };
-    Second take();
-    uint32_t refresh() const { return refresh_; }  // refreshes taken
+    Second take(int64_t microseconds);
+    uint32_t refresh() const { return refresh_; }  // pictures taken
+    // A field keeps this many of its latest transition times: more than a second can hold at
+    // 70 pictures a second, each picture making one transition at most.
+    static constexpr int timesKept = 72;
 
 private:
     // The pixels' swings of one kind as planes, which the loop over a row steps many at a time.
@@ -88,17 +97,21 @@ private:
     struct Field {
         int16_t x = 0, y = 0;  // the top left
         int8_t dir[2] = {0, 0};
-        uint8_t next[2] = {0, 0};
-        // The refreshes of the kind's last transitions; +1, so that 0 is none.
-        uint32_t times[2][transitionLimit + 1] = {};
+        // By kind: the pixels' transitions since the field's last (up +1, down -1), in the way
+        // of its next one: those that go on the way it last went are not banked.
+        int32_t swing[2] = {0, 0};
+        uint8_t first[2] = {0, 0};  // the oldest of the times kept
+        uint8_t kept[2] = {0, 0};
     };
-    int recent(const Field& field, int kind) const;
-    bool anyRecent(size_t field, int kind) const;
+    int recent(size_t field, int kind, int64_t now) const;
+    bool anyRecent(size_t field, int kind, int64_t now) const;
     void sumFields(int kind);
     void copyRow(const Swings (&from)[2], Swings (&to)[2], int y) const;
     Rect fieldRect(size_t field) const;
     int64_t fieldNet(size_t field, int kind) const;
-    int moveOf(int64_t net, const Field& field, int kind) const;
+    int32_t swingOf(int64_t net, const Field& field, int kind) const;
+    int moveOf(int32_t swing) const;
+    void addTime(size_t field, int kind, int64_t now);
 
     int width_, height_;
     int fieldWidth_, fieldHeight_;
@@ -116,8 +129,11 @@ private:
     std::vector<int32_t> fieldSums_[2];
     std::vector<Field> fields_;
     // By field and kind (2 * field + kind): the latest of its times, kept apart from the fields
-    // so that the look at every field each refresh reads little memory.
-    std::vector<uint32_t> latest_;
+    // so that the look at every field each refresh reads little memory; none before the first.
+    std::vector<int64_t> latest_;
+    // By field and kind, timesKept each: its latest transition times, as microseconds modulo 2^32
+    // (only differences within a second are read).
+    std::vector<uint32_t> times_;
     uint32_t refresh_ = 0;
 };
 

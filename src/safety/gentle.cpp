@@ -82,18 +82,19 @@ void GentleView::easeFields(uint8_t* rgb, const std::vector<FlashCounter::Rect>&
     }
 }
 
-bool GentleView::limit(uint8_t* rgb)
+bool GentleView::limit(uint8_t* rgb, int64_t microseconds)
 {
     bool changed = false;
     counter_.look(rgb);
     // Easing only takes transitions away; any field it tips over the limit in turn is eased in
     // the next round, until none is.
-    for (std::vector<FlashCounter::Rect> over = counter_.overLimit(); !over.empty(); over = counter_.overLimit()) {
+    for (std::vector<FlashCounter::Rect> over = counter_.overLimit(microseconds); !over.empty();
+         over = counter_.overLimit(microseconds)) {
         easeFields(rgb, over);
         changed = true;
         counter_.look(rgb);
     }
-    counter_.take();
+    counter_.take(microseconds);
     return changed;
 }
 

@@ -17,9 +17,14 @@ class GentleView {
 public:
     explicit GentleView(int width = 320, int height = 200);
 
-    // rgb: the next picture as 8-bit RGB triples, rows top to bottom; changed in place where it
-    // would flash too often. Returns whether it was changed.
-    bool limit(uint8_t* rgb);
+    // rgb: the picture about to be shown, as 8-bit RGB triples, rows top to bottom, shown from
+    // microseconds on (a time from any start, never going back: a display refresh's, whatever
+    // the display's rate); changed in place where it would flash too often. The rule counts in
+    // seconds of that time, so it holds at any rate pictures come at. Returns whether changed.
+    bool limit(uint8_t* rgb, int64_t microseconds);
+    // The show's own rate: the picture of the next 70 Hz refresh (refreshTime of the pictures
+    // limited so far).
+    bool limit(uint8_t* rgb) { return limit(rgb, refreshTime(counter_.refresh())); }
 
 private:
     void easeFields(uint8_t* rgb, const std::vector<FlashCounter::Rect>& over);

@@ -74,7 +74,7 @@ void Analysis::add(const uint8_t* rgb, int scene)
     if (counter_.refresh() % stripeLooks == 0)
         stripes_ = striped();
     const uint32_t refresh = counter_.refresh();
-    const safety::FlashCounter::Second second = counter_.take();
+    const safety::FlashCounter::Second second = counter_.take(safety::refreshTime(refresh));
     stripedSince_ = stripes_ ? stripedSince_ + 1 : 0;
     refreshes_.push_back({refresh, scene, second.transitions[safety::generalFlash],
                           second.transitions[safety::redFlash], second.share, false});
