@@ -494,7 +494,7 @@ int main(int argc, char** argv)
                             });
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
         if (showsColours)
-            screen.present(pixels, palette);
+            screen.present(refresh, pixels, palette);
         if (s.frameLines)
             std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %d %016" PRIx64 "\n", refresh, songPosition, songRow,
                         runningScene(), frameHash(pixels, palette));
