@@ -83,7 +83,8 @@ FlashCounter::FlashCounter(int width, int height)
     : width_(width), height_(height), fieldWidth_((width + 2) / 3), fieldHeight_((height + 2) / 3),
       fieldsAcross_(fieldCount(width, fieldWidth_)), fieldsDown_(fieldCount(height, fieldHeight_)),
       blocksAcross_(width / block), blocksDown_(height / block), seen_(static_cast<size_t>(width) * height * 3),
-      light_(static_cast<size_t>(width) * height), red_(light_.size()), rowRed_(height), bandSums_(width),
+      light_(static_cast<size_t>(width) * height), red_(light_.size()), seenLight_(light_.size()),
+      seenRed_(light_.size()), rowRed_(height), seenRowRed_(height), looked_(height), bandSums_(width),
       fieldValues_{std::vector<uint32_t>(static_cast<size_t>(width + 1) * (height + 1)),
                    std::vector<uint32_t>(static_cast<size_t>(width + 1) * (height + 1))},
       blockSums_(static_cast<size_t>(blocksAcross_ + 1) * (blocksDown_ + 1)),
@@ -108,12 +109,21 @@ void FlashCounter::look(const uint8_t* rgb)
     const size_t rowBytes = 3 * static_cast<size_t>(width_);
     for (int y = 0; y < height_; ++y) {
         const size_t start = static_cast<size_t>(y) * width_;
-        if (std::memcmp(rgb + 3 * start, seen_.data() + 3 * start, rowBytes) == 0)
+        if (std::memcmp(rgb + 3 * start, seen_.data() + 3 * start, rowBytes) == 0) {
+            // A row an earlier look changed (the gentle view tries pictures) gets its measures back.
+            if (looked_[y]) {
+                std::copy_n(seenLight_.begin() + start, width_, light_.begin() + start);
+                std::copy_n(seenRed_.begin() + start, width_, red_.begin() + start);
+                rowRed_[y] = seenRowRed_[y];
+                looked_[y] = 0;
+            }
             continue;
+        }
         changedRows_.push_back(y);
+        looked_[y] = 1;
         rowRed_[y] = measurePixels(rgb + 3 * start, light_.data() + start, red_.data() + start, width_);
     }
-    looked_ = rgb;
+    lookedPicture_ = rgb;
     // The rows that did not change keep their red from the last picture looked at.
     redShown_ = std::find(rowRed_.begin(), rowRed_.end(), 1) != rowRed_.end();
     // Without a red measure in this picture or the last, the fields' red measures rest at nothing.
@@ -355,8 +365,14 @@ FlashCounter::Second FlashCounter::take(int64_t microseconds)
     }
     if (changed()) {
         const size_t rowBytes = 3 * static_cast<size_t>(width_);
-        for (const int y : changedRows_)
-            std::memcpy(seen_.data() + y * rowBytes, looked_ + y * rowBytes, rowBytes);
+        for (const int y : changedRows_) {
+            std::memcpy(seen_.data() + y * rowBytes, lookedPicture_ + y * rowBytes, rowBytes);
+            const size_t start = static_cast<size_t>(y) * width_;
+            std::copy_n(light_.begin() + start, width_, seenLight_.begin() + start);
+            std::copy_n(red_.begin() + start, width_, seenRed_.begin() + start);
+            seenRowRed_[y] = rowRed_[y];
+            looked_[y] = 0;
+        }
         for (int kind : {generalFlash, redFlash})
             std::copy(blocks_[kind].begin(), blocks_[kind].end(),
                       keptBlocks_[kind].begin() + static_cast<ptrdiff_t>((now % picturesKept) * blocks_[kind].size()));

@@ -120,10 +120,12 @@ private:
     int blocksAcross_, blocksDown_;
     std::vector<uint8_t> seen_;  // the last picture taken
     std::vector<uint16_t> light_, red_;  // the looked-at picture's measures
-    std::vector<uint8_t> rowRed_;        // per row of them: any red measure
+    std::vector<uint16_t> seenLight_, seenRed_;  // the last taken's
+    std::vector<uint8_t> rowRed_, seenRowRed_;   // per row of them: any red measure
+    std::vector<uint8_t> looked_;  // per row: light_ and red_ hold a looked-at picture's, not the last taken's
     std::vector<uint16_t> bandSums_;     // a band of block rows summed down
     std::vector<int> changedRows_;       // where the looked-at picture differs from the last taken
-    const uint8_t* looked_ = nullptr;
+    const uint8_t* lookedPicture_ = nullptr;
     bool redShown_ = false, redBefore_ = false;  // any red measure in the looked-at picture, the last taken
     bool stepped_[2] = {false, false};  // by kind: the fields' measures may move with the looked-at picture
     std::vector<uint32_t> fieldValues_[2];  // by kind: sums of the measures from the top left

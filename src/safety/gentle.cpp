@@ -207,7 +207,8 @@ void GentleView::followStripes(const uint8_t* in, uint8_t* out, float seconds)
 }
 
 // Six transitions a second as the rule allows, three where the seconds of the last five with four
-// or more fill more than half of them: so that they never fill four of five.
+// or more fill more than half of that time: so that, with the second it takes the count to drop,
+// they never fill four of five.
 int GentleView::limitNow(const FlashCounter::Second& second, int64_t microseconds)
 {
     const bool busy = std::max(second.transitions[generalFlash], second.transitions[redFlash]) >= busyTransitions;
@@ -217,7 +218,10 @@ int GentleView::limitNow(const FlashCounter::Second& second, int64_t microsecond
         busyCount_ -= busy_.front().second;
         busy_.pop_front();
     }
-    return 2 * busyCount_ > busy_.size() ? busyTransitions - 1 : transitionLimit;
+    const double interval = busy_.size() > 1 ? static_cast<double>(microseconds - busy_.front().first) /
+                                                   static_cast<double>(busy_.size() - 1)
+                                             : 0.0;
+    return 2 * static_cast<double>(busyCount_) * interval > busyWindow ? busyTransitions - 1 : transitionLimit;
 }
 
 bool GentleView::limit(uint8_t* rgb, int64_t microseconds)
