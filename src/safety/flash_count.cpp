@@ -88,6 +88,8 @@ FlashCounter::FlashCounter(int width, int height)
       fieldValues_{std::vector<uint32_t>(static_cast<size_t>(width + 1) * (height + 1)),
                    std::vector<uint32_t>(static_cast<size_t>(width + 1) * (height + 1))},
       blockSums_(static_cast<size_t>(blocksAcross_ + 1) * (blocksDown_ + 1)),
+      areaPart_(((uint64_t{1} << 32) + static_cast<uint64_t>(fieldWidth_) * fieldHeight_ - 1) /
+                (static_cast<uint64_t>(fieldWidth_) * fieldHeight_)),
       fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_), latest_(2 * fields_.size(), INT64_MIN / 2),
       times_(2 * fields_.size() * timesKept)
 {
@@ -194,7 +196,7 @@ FlashCounter::Move FlashCounter::meanMove(size_t f, int kind) const
     const uint32_t* top = fieldValues_[kind].data() + field.y * stride + field.x;
     const uint32_t* bottom = top + fieldHeight_ * stride;
     const uint32_t sum = bottom[fieldWidth_] - bottom[0] - top[fieldWidth_] + top[0];
-    const uint16_t v = static_cast<uint16_t>(sum / static_cast<uint32_t>(fieldWidth_ * fieldHeight_));
+    const uint16_t v = static_cast<uint16_t>(sum * areaPart_ >> 32);
     const uint32_t now = refresh_ + 1;
     Move m{field.mean[kind], field.lowAt[kind], field.highAt[kind], v, 0, 0.0f};
     Swing& s = m.mean;

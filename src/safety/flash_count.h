@@ -134,6 +134,7 @@ private:
     // counted n at n % picturesKept.
     std::vector<uint16_t> keptBlocks_[2];
     std::vector<uint32_t> blockSums_;  // a table of sums of blocks that changed a swing's way
+    uint64_t areaPart_;  // 2^32 over a field's area, rounded up: its mean by a multiply
     std::vector<Field> fields_;
     std::vector<Move> moves_[2];  // by kind and field, after look
     // By field and kind (2 * field + kind): the latest of its times, kept apart from the fields

@@ -23,8 +23,14 @@ GentleView::GentleView(int width, int height)
       longSum_(shortSum_.size()), levels_(static_cast<size_t>(cellsAcross_) * cellsDown_),
       weights_{std::vector<uint16_t>(static_cast<size_t>(width) * 3), std::vector<uint16_t>(static_cast<size_t>(width) * 3),
                std::vector<uint16_t>(static_cast<size_t>(width) * 3), std::vector<uint16_t>(static_cast<size_t>(width) * 3)},
-      slowMean_(shortSum_.size()), luminance_(static_cast<size_t>(width) * height)
+      slowMean_(shortSum_.size()), cellOf_(width), cellPart_(width), luminance_(static_cast<size_t>(width) * height)
 {
+    // Each column between the centres of the cells left and right of it (the edges' own beyond).
+    for (int x = 0; x < width; ++x) {
+        const float fx = (static_cast<float>(x) + 0.5f) / cell - 0.5f;
+        cellOf_[x] = static_cast<int>(fx + 1) - 1;
+        cellPart_[x] = fx - static_cast<float>(cellOf_[x]);
+    }
 }
 
 // The show's picture joins the windows; those that have left them go.
@@ -70,9 +76,37 @@ void GentleView::remember(const uint8_t* rgb, int64_t microseconds)
     add(longSum_, rgb, 1);
 }
 
+namespace {
+
+// One row's components from the show's toward the means, steps of them (1 to 4), each by its
+// weight on a scale of 256; in 32 bits, which the compiler steps eight components a vector.
+template <int steps>
+void mixRow(const uint8_t* __restrict from, uint8_t* __restrict to, const uint16_t* __restrict shortSum,
+            uint32_t shortPart, const uint16_t* __restrict longSum, uint32_t longPart, const uint16_t* __restrict slow,
+            const uint8_t* __restrict last, const uint16_t* const* weights, size_t count)
+{
+    const uint16_t* __restrict w0 = weights[0];
+    const uint16_t* __restrict w1 = weights[1];
+    const uint16_t* __restrict w2 = weights[2];
+    const uint16_t* __restrict w3 = weights[3];
+    for (size_t i = 0; i < count; ++i) {
+        int32_t v = from[i] << 8;
+        v += (static_cast<int32_t>((shortSum[i] * shortPart + 32768u) >> 16) - (v >> 8)) * w0[i];
+        if constexpr (steps > 1)
+            v += (static_cast<int32_t>((longSum[i] * longPart + 32768u) >> 16) - (v >> 8)) * w1[i];
+        if constexpr (steps > 2)
+            v += ((slow[i] >> 8) - (v >> 8)) * w2[i];
+        if constexpr (steps > 3)
+            v += (last[i] - (v >> 8)) * w3[i];
+        to[i] = static_cast<uint8_t>((v + 128) >> 8);
+    }
+}
+
+}  // namespace
+
 // The show's picture mixed toward the means by the cells' weights, blended between the cells'
-// centres; rows where every weight is nothing are copied as they are.
-void GentleView::compose(const uint8_t* in, uint8_t* out)
+// centres, in rows first to last; where every weight is nothing, copied as it is.
+void GentleView::compose(const uint8_t* in, uint8_t* out, int first, int last)
 {
     const size_t rowBytes = 3 * static_cast<size_t>(width_);
     // Each window's mean as its sum times a reciprocal on a scale of 2^16.
@@ -81,54 +115,56 @@ void GentleView::compose(const uint8_t* in, uint8_t* out)
     auto levelAt = [&](int cx, int cy) {
         return levels_[std::clamp(cy, 0, cellsDown_ - 1) * cellsAcross_ + std::clamp(cx, 0, cellsAcross_ - 1)];
     };
-    std::vector<float> across(cellsAcross_ + 1);
-    for (int y = 0; y < height_; ++y) {
+    std::vector<float> across(cellsAcross_ + 2);
+    for (int y = first; y <= last; ++y) {
         const size_t start = static_cast<size_t>(y) * rowBytes;
         // Between the centres of the cells above and below, then of those left and right.
         const float fy = (static_cast<float>(y) + 0.5f) / cell - 0.5f;
         const int cy = static_cast<int>(fy + 1) - 1;
         const float ty = fy - static_cast<float>(cy);
-        bool any = false;
-        for (int cx = -1; cx < cellsAcross_; ++cx)
-            any |= (across[cx + 1] = levelAt(cx, cy) + (levelAt(cx, cy + 1) - levelAt(cx, cy)) * ty) > 0;
-        if (!any) {
+        float most = 0;
+        for (int cx = -1; cx <= cellsAcross_; ++cx)
+            most = std::max(most, across[cx + 1] = levelAt(cx, cy) + (levelAt(cx, cy + 1) - levelAt(cx, cy)) * ty);
+        if (most <= 0) {
             std::memcpy(out + start, in + start, rowBytes);
             continue;
         }
+        int x0 = width_;
+        int x1 = 0;
         for (int x = 0; x < width_; ++x) {
-            const float fx = (static_cast<float>(x) + 0.5f) / cell - 0.5f;
-            const int cx = static_cast<int>(fx + 1) - 1;
-            const float level = across[cx + 1] + (across[cx + 2 > cellsAcross_ ? cx + 1 : cx + 2] - across[cx + 1]) *
-                                                     (fx - static_cast<float>(cx));
-            const int l = static_cast<int>(level * 256 + 0.5f);
-            for (int c = 0; c < 3; ++c) {
-                weights_[0][3 * x + c] = static_cast<uint16_t>(std::clamp(l, 0, 256));
-                weights_[1][3 * x + c] = static_cast<uint16_t>(std::clamp(l - 256, 0, 256));
-                weights_[2][3 * x + c] = static_cast<uint16_t>(std::clamp(l - 512, 0, 256));
-                weights_[3][3 * x + c] = static_cast<uint16_t>(std::clamp(l - 768, 0, 256));
+            const int cx = cellOf_[x];
+            const int l = static_cast<int>((across[cx + 1] + (across[cx + 2] - across[cx + 1]) * cellPart_[x]) * 256 + 0.5f);
+            if (l > 0) {
+                x0 = std::min(x0, x);
+                x1 = x + 1;
+            }
+            for (int step = 0; step < 4; ++step) {
+                const uint16_t w = static_cast<uint16_t>(std::clamp(l - 256 * step, 0, 256));
+                weights_[step][3 * x] = weights_[step][3 * x + 1] = weights_[step][3 * x + 2] = w;
             }
         }
-        const uint16_t* __restrict shortSum = shortSum_.data() + start;
-        const uint16_t* __restrict longSum = longSum_.data() + start;
-        const uint16_t* __restrict slow = slowMean_.data() + start;
-        const uint8_t* __restrict from = in + start;
-        uint8_t* __restrict to = out + start;
-        const uint16_t* __restrict w0 = weights_[0].data();
-        const uint16_t* __restrict w1 = weights_[1].data();
-        const uint16_t* __restrict w2 = weights_[2].data();
-        const uint16_t* __restrict w3 = weights_[3].data();
-        const uint8_t* __restrict last = counter_.seen() + start;
-        // In 32 bits, which the compiler steps eight components a vector.
-        for (size_t i = 0; i < rowBytes; ++i) {
-            const int32_t shortMean = static_cast<int32_t>((shortSum[i] * shortPart + 32768u) >> 16);
-            const int32_t longMean = static_cast<int32_t>((longSum[i] * longPart + 32768u) >> 16);
-            int32_t v = from[i] << 8;
-            v += (shortMean - (v >> 8)) * w0[i];
-            v += (longMean - (v >> 8)) * w1[i];
-            v += ((slow[i] >> 8) - (v >> 8)) * w2[i];
-            v += (last[i] - (v >> 8)) * w3[i];
-            to[i] = static_cast<uint8_t>((v + 128) >> 8);
+        if (x0 >= x1) {
+            std::memcpy(out + start, in + start, rowBytes);
+            continue;
         }
+        std::memcpy(out + start, in + start, 3 * static_cast<size_t>(x0));
+        std::memcpy(out + start + 3 * x1, in + start + 3 * x1, 3 * static_cast<size_t>(width_ - x1));
+        const size_t at = start + 3 * static_cast<size_t>(x0);
+        const size_t count = 3 * static_cast<size_t>(x1 - x0);
+        const uint16_t* weights[4] = {weights_[0].data() + 3 * x0, weights_[1].data() + 3 * x0,
+                                      weights_[2].data() + 3 * x0, weights_[3].data() + 3 * x0};
+        auto mix = [&](auto row) {
+            row(in + at, out + at, shortSum_.data() + at, shortPart, longSum_.data() + at, longPart, slowMean_.data() + at,
+                counter_.seen() + at, weights, count);
+        };
+        if (most <= 1)
+            mix(mixRow<1>);
+        else if (most <= 2)
+            mix(mixRow<2>);
+        else if (most <= 3)
+            mix(mixRow<3>);
+        else
+            mix(mixRow<4>);
     }
 }
 
@@ -233,7 +269,7 @@ bool GentleView::limit(uint8_t* rgb, int64_t microseconds)
         level = std::max(0.0f, level - most * seconds / release);
     const std::vector<uint8_t>& shown = pictures_[kept_.back().slot];
     followSlowly(seconds);
-    compose(shown.data(), rgb);
+    compose(shown.data(), rgb, 0, height_ - 1);
     followStripes(shown.data(), rgb, seconds);
     if (contrast_ < 1.0f)
         lowerContrast(rgb);
@@ -245,8 +281,17 @@ bool GentleView::limit(uint8_t* rgb, int64_t microseconds)
         raise(over);
         if (levels_ == before)
             break;
+        // The rows the raised cells blend into.
+        int first = height_;
+        int last = -1;
+        for (size_t c = 0; c < levels_.size(); ++c)
+            if (levels_[c] != before[c]) {
+                const int cy = static_cast<int>(c) / cellsAcross_;
+                first = std::min(first, std::max(0, (cy - 1) * cell + cell / 2));
+                last = std::max(last, std::min(height_ - 1, (cy + 1) * cell + cell / 2));
+            }
         followSlowly(0.0f);
-        compose(shown.data(), rgb);
+        compose(shown.data(), rgb, first, last);
         if (contrast_ < 1.0f)
             lowerContrast(rgb);
         counter_.look(rgb);

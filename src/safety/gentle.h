@@ -53,7 +53,7 @@ private:
     };
     void remember(const uint8_t* rgb, int64_t microseconds);
     void followSlowly(float seconds);
-    void compose(const uint8_t* in, uint8_t* out);
+    void compose(const uint8_t* in, uint8_t* out, int first, int last);
     void lowerContrast(uint8_t* rgb) const;
     void raise(const std::vector<FlashCounter::Rect>& over);
     bool stripedPicture(const uint8_t* rgb);
@@ -76,6 +76,8 @@ private:
     std::vector<uint16_t> weights_[4];  // per component of a row: each step's, on a scale of 256
     std::vector<uint16_t> slowMean_;    // per component: the long mean followed slowly, 8.8 bits
     bool slowFollowed_ = false;         // some cell was past the long mean at the last picture
+    std::vector<int> cellOf_;       // per column: the cell whose centre is at or left of it (-1 none)
+    std::vector<float> cellPart_;   // and how far it is toward the next one's
     std::vector<uint16_t> luminance_;
     float contrast_ = 1.0f;  // 1 as shown; lower toward the picture's mean colour
     float contrastGoal_ = 1.0f;
