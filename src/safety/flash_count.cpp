@@ -10,9 +10,9 @@ namespace safety {
 
 namespace {
 
-// Fields start every second pixel each way (and at the far edges): a field one pixel off one
-// of them shares all but a sixtieth of its area.
-constexpr int fieldStep = 2;
+// Fields start every block each way (and at the far edges): a field two pixels off one of them
+// shares all but a thirtieth of its area.
+constexpr int fieldStep = FlashCounter::block;
 
 struct LinearTable {
     uint16_t v[256];
@@ -78,6 +78,14 @@ uint16_t luminanceOf(const uint8_t* rgb)
 }
 
 uint16_t redOf(const uint8_t* rgb) { return redOfLinear(linear.v[rgb[0]], linear.v[rgb[1]], linear.v[rgb[2]]); }
+
+void luminances(const uint8_t* rgb, uint16_t* light, size_t count)
+{
+    constexpr int chunk = 1024;
+    uint16_t red[chunk];
+    for (size_t done = 0; done < count; done += chunk)
+        measurePixels(rgb + 3 * done, light + done, red, static_cast<int>(std::min<size_t>(chunk, count - done)));
+}
 
 FlashCounter::FlashCounter(int width, int height)
     : width_(width), height_(height), fieldWidth_((width + 2) / 3), fieldHeight_((height + 2) / 3),

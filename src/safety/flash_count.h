@@ -44,6 +44,8 @@ struct Swing {
 // The measures of 8-bit RGB pixels, on the scales above.
 uint16_t luminanceOf(const uint8_t* rgb);
 uint16_t redOf(const uint8_t* rgb);
+// The luminances of count pixels, many at a time.
+void luminances(const uint8_t* rgb, uint16_t* light, size_t count);
 
 class FlashCounter {
 public:

@@ -23,7 +23,8 @@ GentleView::GentleView(int width, int height)
       longSum_(shortSum_.size()), levels_(static_cast<size_t>(cellsAcross_) * cellsDown_),
       weights_{std::vector<uint16_t>(static_cast<size_t>(width) * 3), std::vector<uint16_t>(static_cast<size_t>(width) * 3),
                std::vector<uint16_t>(static_cast<size_t>(width) * 3), std::vector<uint16_t>(static_cast<size_t>(width) * 3)},
-      slowMean_(shortSum_.size()), cellOf_(width), cellPart_(width), luminance_(static_cast<size_t>(width) * height)
+      slowMean_(shortSum_.size()), columnSums_(static_cast<size_t>(width) * 3), meanShare_(columnSums_.size()),
+      cellOf_(width), cellPart_(width), luminance_(static_cast<size_t>(width) * height)
 {
     // Each column between the centres of the cells left and right of it (the edges' own beyond).
     for (int x = 0; x < width; ++x) {
@@ -129,6 +130,7 @@ void GentleView::compose(const uint8_t* in, uint8_t* out, int first, int last)
             std::memcpy(out + start, in + start, rowBytes);
             continue;
         }
+        const int steps = std::min(4, static_cast<int>(std::ceil(most)));
         int x0 = width_;
         int x1 = 0;
         for (int x = 0; x < width_; ++x) {
@@ -138,7 +140,7 @@ void GentleView::compose(const uint8_t* in, uint8_t* out, int first, int last)
                 x0 = std::min(x0, x);
                 x1 = x + 1;
             }
-            for (int step = 0; step < 4; ++step) {
+            for (int step = 0; step < steps; ++step) {
                 const uint16_t w = static_cast<uint16_t>(std::clamp(l - 256 * step, 0, 256));
                 weights_[step][3 * x] = weights_[step][3 * x + 1] = weights_[step][3 * x + 2] = w;
             }
@@ -157,11 +159,11 @@ void GentleView::compose(const uint8_t* in, uint8_t* out, int first, int last)
             row(in + at, out + at, shortSum_.data() + at, shortPart, longSum_.data() + at, longPart, slowMean_.data() + at,
                 counter_.seen() + at, weights, count);
         };
-        if (most <= 1)
+        if (steps == 1)
             mix(mixRow<1>);
-        else if (most <= 2)
+        else if (steps == 2)
             mix(mixRow<2>);
-        else if (most <= 3)
+        else if (steps == 3)
             mix(mixRow<3>);
         else
             mix(mixRow<4>);
@@ -182,21 +184,28 @@ void GentleView::followSlowly(float seconds)
     slowFollowed_ = needed;
 }
 
-// Toward the picture's mean colour, by contrast_.
-void GentleView::lowerContrast(uint8_t* rgb) const
+// Toward the picture's mean colour, by contrast_: a row of the mean's share for each component
+// first, so that the mix is one flat loop over the bytes.
+void GentleView::lowerContrast(uint8_t* rgb)
 {
     const size_t pixels = static_cast<size_t>(width_) * height_;
+    const size_t rowBytes = 3 * static_cast<size_t>(width_);
+    std::fill(columnSums_.begin(), columnSums_.end(), 0);
+    for (size_t at = 0; at < 3 * pixels; at += rowBytes)
+        for (size_t i = 0; i < rowBytes; ++i)
+            columnSums_[i] += rgb[at + i];
     uint64_t sum[3] = {0, 0, 0};
-    for (size_t i = 0; i < pixels; ++i)
-        for (int c = 0; c < 3; ++c)
-            sum[c] += rgb[3 * i + c];
-    const int keep = static_cast<int>(contrast_ * 256 + 0.5f);
-    int mean[3];
-    for (int c = 0; c < 3; ++c)
-        mean[c] = static_cast<int>(sum[c] / pixels) * (256 - keep);
-    for (size_t i = 0; i < pixels; ++i)
-        for (int c = 0; c < 3; ++c)
-            rgb[3 * i + c] = static_cast<uint8_t>((rgb[3 * i + c] * keep + mean[c] + 128) >> 8);
+    for (size_t i = 0; i < rowBytes; ++i)
+        sum[i % 3] += columnSums_[i];
+    const uint16_t keep = static_cast<uint16_t>(contrast_ * 256 + 0.5f);
+    for (size_t i = 0; i < rowBytes; ++i)
+        meanShare_[i] = static_cast<uint16_t>(sum[i % 3] / pixels * (256 - keep) + 128);
+    for (size_t at = 0; at < 3 * pixels; at += rowBytes) {
+        uint8_t* __restrict row = rgb + at;
+        const uint16_t* __restrict share = meanShare_.data();
+        for (size_t i = 0; i < rowBytes; ++i)
+            row[i] = static_cast<uint8_t>((row[i] * keep + share[i]) >> 8);
+    }
 }
 
 // The cells a field over the limit covers any of weigh more: where a field is held, the blend
@@ -220,21 +229,21 @@ void GentleView::raise(const std::vector<FlashCounter::Rect>& over)
 
 bool GentleView::stripedPicture(const uint8_t* rgb)
 {
-    const size_t pixels = static_cast<size_t>(width_) * height_;
-    for (size_t i = 0; i < pixels; ++i)
-        luminance_[i] = luminanceOf(rgb + 3 * i);
+    luminances(rgb, luminance_.data(), luminance_.size());
     return stripes_.striped(luminance_.data());
 }
 
-// Where the show's picture is striped, the goal is a contrast at which ours is not: lower each
-// look it still is, back to the full once the show's is not.
-void GentleView::followStripes(const uint8_t* in, uint8_t* out, float seconds)
+// Where the show's picture is striped, the goal is a contrast at which ours is not: half at once,
+// then lower each look our last picture still is; back to the full once the show's is not.
+void GentleView::followStripes(const uint8_t* in, float seconds)
 {
     if (picturesSeen_ % stripeLooks == 0) {
         if (!stripedPicture(in))
             contrastGoal_ = 1.0f;
-        else if (contrast_ <= contrastGoal_ && stripedPicture(out))
-            contrastGoal_ = std::max(contrastFloor, std::min(contrastGoal_, contrast_) * 0.7f);
+        else if (contrastGoal_ == 1.0f)
+            contrastGoal_ = 0.5f;
+        else if (contrast_ <= contrastGoal_ && stripedPicture(counter_.seen()))
+            contrastGoal_ = std::max(contrastFloor, contrastGoal_ * 0.7f);
     }
     if (contrast_ > contrastGoal_)
         contrast_ = std::max(contrastGoal_, contrast_ - contrastDownRate * seconds);
@@ -270,7 +279,7 @@ bool GentleView::limit(uint8_t* rgb, int64_t microseconds)
     const std::vector<uint8_t>& shown = pictures_[kept_.back().slot];
     followSlowly(seconds);
     compose(shown.data(), rgb, 0, height_ - 1);
-    followStripes(shown.data(), rgb, seconds);
+    followStripes(shown.data(), seconds);
     if (contrast_ < 1.0f)
         lowerContrast(rgb);
     counter_.look(rgb);

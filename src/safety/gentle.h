@@ -42,7 +42,7 @@ public:
     static constexpr int64_t shortWindow = 100000;               // 0.1 s: the mean it mixes toward first
     static constexpr int64_t longWindow = microsecondsPerSecond / 3;  // then toward this one's
     static constexpr float release = 0.5f;  // seconds for a cell's weight to fade out from the most
-    static constexpr float raiseBy = 0.5f;  // a cell's weight added each round it is over
+    static constexpr float raiseBy = 1.0f;  // a cell's weight added each round it is over
     static constexpr float most = 4.0f;     // the weight of the last picture shown alone
     static constexpr float slowTime = 0.5f; // seconds
 
@@ -54,10 +54,10 @@ private:
     void remember(const uint8_t* rgb, int64_t microseconds);
     void followSlowly(float seconds);
     void compose(const uint8_t* in, uint8_t* out, int first, int last);
-    void lowerContrast(uint8_t* rgb) const;
+    void lowerContrast(uint8_t* rgb);
     void raise(const std::vector<FlashCounter::Rect>& over);
     bool stripedPicture(const uint8_t* rgb);
-    void followStripes(const uint8_t* in, uint8_t* out, float seconds);
+    void followStripes(const uint8_t* in, float seconds);
     int limitNow(const FlashCounter::Second& second, int64_t microseconds);
 
     int width_, height_;
@@ -76,6 +76,8 @@ private:
     std::vector<uint16_t> weights_[4];  // per component of a row: each step's, on a scale of 256
     std::vector<uint16_t> slowMean_;    // per component: the long mean followed slowly, 8.8 bits
     bool slowFollowed_ = false;         // some cell was past the long mean at the last picture
+    std::vector<uint32_t> columnSums_;  // per component of a row, down the picture
+    std::vector<uint16_t> meanShare_;   // per component of a row: the mean colour's share, rounded
     std::vector<int> cellOf_;       // per column: the cell whose centre is at or left of it (-1 none)
     std::vector<float> cellPart_;   // and how far it is toward the next one's
     std::vector<uint16_t> luminance_;
