@@ -210,7 +210,7 @@ void GentleView::lowerContrast(uint8_t* rgb)
 
 // The cells a field over the limit covers any of weigh more: where a field is held, the blend
 // between weights lies outside it.
-void GentleView::raise(const std::vector<FlashCounter::Rect>& over)
+void GentleView::raise(const std::vector<FlashCounter::Rect>& over, float upTo)
 {
     std::vector<uint8_t> hit(levels_.size(), 0);
     for (const FlashCounter::Rect& r : over) {
@@ -224,7 +224,7 @@ void GentleView::raise(const std::vector<FlashCounter::Rect>& over)
     }
     for (size_t c = 0; c < levels_.size(); ++c)
         if (hit[c])
-            levels_[c] = std::min(most, levels_[c] + raiseBy);
+            levels_[c] = std::max(levels_[c], std::min(upTo, levels_[c] + raiseBy));
 }
 
 bool GentleView::stripedPicture(const uint8_t* rgb)
@@ -283,13 +283,13 @@ bool GentleView::limit(uint8_t* rgb, int64_t microseconds)
     if (contrast_ < 1.0f)
         lowerContrast(rgb);
     counter_.look(rgb);
-    // Each round weighs the fields over the limit more, until none is or all are at the long mean.
-    for (std::vector<FlashCounter::Rect> over = counter_.overLimit(microseconds, limit_); !over.empty();
-         over = counter_.overLimit(microseconds, limit_)) {
+    // A round weighs the cells of the fields given more, up to the weight given; false when none
+    // could weigh more.
+    auto ease = [&](const std::vector<FlashCounter::Rect>& over, float upTo) {
         const std::vector<float> before = levels_;
-        raise(over);
+        raise(over, upTo);
         if (levels_ == before)
-            break;
+            return false;
         // The rows the raised cells blend into.
         int first = height_;
         int last = -1;
@@ -304,6 +304,14 @@ bool GentleView::limit(uint8_t* rgb, int64_t microseconds)
         if (contrast_ < 1.0f)
             lowerContrast(rgb);
         counter_.look(rgb);
+        return true;
+    };
+    // Two transitions before the limit, the means soften what comes, so that at the limit little
+    // is left to hold; at the limit, each round weighs the fields over it more, until none is or
+    // all hold what they showed.
+    ease(counter_.overLimit(microseconds, limit_ - 2), softest);
+    for (std::vector<FlashCounter::Rect> over = counter_.overLimit(microseconds, limit_);
+         !over.empty() && ease(over, most); over = counter_.overLimit(microseconds, limit_)) {
     }
     limit_ = limitNow(counter_.take(microseconds), microseconds);
     lastTime_ = microseconds;

@@ -3,7 +3,8 @@
 // the show's state, and sees no picture ahead.
 //
 // It limits the swing, not the picture: where a 10-degree field would make one transition more
-// than the rule allows within a second, the picture there becomes a mix of the show's latest
+// than the rule allows within a second (and, more lightly, two transitions before that, so that
+// little is left to hold at the limit), the picture there becomes a mix of the show's latest
 // picture and the mean of its pictures of the last 0.1 s (so it moves with the show, in colours
 // the scene showed or between them), by a weight that varies smoothly across the picture (cells
 // of 16 pixels, blended between their centres) and fades out over half a second once the
@@ -44,6 +45,7 @@ public:
     static constexpr float release = 0.5f;  // seconds for a cell's weight to fade out from the most
     static constexpr float raiseBy = 1.0f;  // a cell's weight added each round it is over
     static constexpr float most = 4.0f;     // the weight of the last picture shown alone
+    static constexpr float softest = 2.0f;  // the most two transitions before the limit: the long mean
     static constexpr float slowTime = 0.5f; // seconds
 
 private:
@@ -55,7 +57,7 @@ private:
     void followSlowly(float seconds);
     void compose(const uint8_t* in, uint8_t* out, int first, int last);
     void lowerContrast(uint8_t* rgb);
-    void raise(const std::vector<FlashCounter::Rect>& over);
+    void raise(const std::vector<FlashCounter::Rect>& over, float upTo);
     bool stripedPicture(const uint8_t* rgb);
     void followStripes(const uint8_t* in, float seconds);
     int limitNow(const FlashCounter::Second& second, int64_t microseconds);

@@ -342,14 +342,17 @@ TEST(FlashCounting, ExtendedFlashingFailsAfterFourOfFiveSeconds)
     EXPECT_EQ(failing(three), 0);
 }
 
-// The gentle view shows a failing strobe as it is up to the refresh that would fail, and as it
-// is again once the weights have faded after the strobe stops.
-TEST(GentleView, ShowsAStrobeAsItIsUntilItWouldFailAndAfter)
+// The gentle view shows a failing strobe as it is up to the refresh whose transition would be the
+// fifth within a second (two before the limit), and as it is again once the weights have faded
+// after the strobe stops.
+TEST(GentleView, ShowsAStrobeAsItIsUntilNearTheLimitAndAfter)
 {
     const Painter flashing = strobe(10, white, black, everywhere);
     const Painter paint = [&](int x, int y, int r) { return r < 140 ? flashing(x, y, r) : grey; };
     const flash::Analysis normal = analyse(paint);
-    const uint32_t firstFailing = normal.failing().at(0).first;
+    uint32_t firstFailing = 0;
+    while (normal.refreshes()[firstFailing].general < safety::transitionLimit - 1)
+        ++firstFailing;
     safety::GentleView view;
     for (int r = 0; r < refreshes; ++r) {
         const std::vector<uint8_t> in = frame(paint, r);
