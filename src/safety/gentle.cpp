@@ -22,8 +22,10 @@ GentleView::GentleView(int width, int height)
       counter_(width, height), stripes_(width, height), shortSum_(static_cast<size_t>(width) * height * 3),
       longSum_(shortSum_.size()), levels_(static_cast<size_t>(cellsAcross_) * cellsDown_),
       weights_{std::vector<uint16_t>(static_cast<size_t>(width) * 3), std::vector<uint16_t>(static_cast<size_t>(width) * 3),
-               std::vector<uint16_t>(static_cast<size_t>(width) * 3), std::vector<uint16_t>(static_cast<size_t>(width) * 3)},
-      slowMean_(shortSum_.size()), columnSums_(static_cast<size_t>(width) * 3), meanShare_(columnSums_.size()),
+               std::vector<uint16_t>(static_cast<size_t>(width) * 3), std::vector<uint16_t>(static_cast<size_t>(width) * 3),
+               std::vector<uint16_t>(static_cast<size_t>(width) * 3)},
+      slowMean_(shortSum_.size()), gain_(static_cast<size_t>(width) * 3), cellGains_(levels_.size()),
+      columnSums_(static_cast<size_t>(width) * 3), meanShare_(columnSums_.size()),
       cellOf_(width), cellPart_(width), luminance_(static_cast<size_t>(width) * height)
 {
     // Each column between the centres of the cells left and right of it (the edges' own beyond).
@@ -79,17 +81,19 @@ void GentleView::remember(const uint8_t* rgb, int64_t microseconds)
 
 namespace {
 
-// One row's components from the show's toward the means, steps of them (1 to 4), each by its
+// One row's components from the show's toward the means, steps of them (1 to 5), each by its
 // weight on a scale of 256; in 32 bits, which the compiler steps eight components a vector.
 template <int steps>
 void mixRow(const uint8_t* __restrict from, uint8_t* __restrict to, const uint16_t* __restrict shortSum,
             uint32_t shortPart, const uint16_t* __restrict longSum, uint32_t longPart, const uint16_t* __restrict slow,
-            const uint8_t* __restrict last, const uint16_t* const* weights, size_t count)
+            const uint16_t* __restrict gain, const uint8_t* __restrict last, const uint16_t* const* weights,
+            size_t count)
 {
     const uint16_t* __restrict w0 = weights[0];
     const uint16_t* __restrict w1 = weights[1];
     const uint16_t* __restrict w2 = weights[2];
     const uint16_t* __restrict w3 = weights[3];
+    const uint16_t* __restrict w4 = weights[4];
     for (size_t i = 0; i < count; ++i) {
         int32_t v = from[i] << 8;
         v += (static_cast<int32_t>((shortSum[i] * shortPart + 32768u) >> 16) - (v >> 8)) * w0[i];
@@ -98,7 +102,9 @@ void mixRow(const uint8_t* __restrict from, uint8_t* __restrict to, const uint16
         if constexpr (steps > 2)
             v += ((slow[i] >> 8) - (v >> 8)) * w2[i];
         if constexpr (steps > 3)
-            v += (last[i] - (v >> 8)) * w3[i];
+            v += (std::min(255, (from[i] * gain[i] + 128) >> 8) - (v >> 8)) * w3[i];
+        if constexpr (steps > 4)
+            v += (last[i] - (v >> 8)) * w4[i];
         to[i] = static_cast<uint8_t>((v + 128) >> 8);
     }
 }
@@ -130,7 +136,7 @@ void GentleView::compose(const uint8_t* in, uint8_t* out, int first, int last)
             std::memcpy(out + start, in + start, rowBytes);
             continue;
         }
-        const int steps = std::min(4, static_cast<int>(std::ceil(most)));
+        const int steps = std::min(5, static_cast<int>(std::ceil(most)));
         int x0 = width_;
         int x1 = 0;
         for (int x = 0; x < width_; ++x) {
@@ -153,20 +159,64 @@ void GentleView::compose(const uint8_t* in, uint8_t* out, int first, int last)
         std::memcpy(out + start + 3 * x1, in + start + 3 * x1, 3 * static_cast<size_t>(width_ - x1));
         const size_t at = start + 3 * static_cast<size_t>(x0);
         const size_t count = 3 * static_cast<size_t>(x1 - x0);
-        const uint16_t* weights[4] = {weights_[0].data() + 3 * x0, weights_[1].data() + 3 * x0,
-                                      weights_[2].data() + 3 * x0, weights_[3].data() + 3 * x0};
+        const uint16_t* weights[5] = {weights_[0].data() + 3 * x0, weights_[1].data() + 3 * x0,
+                                      weights_[2].data() + 3 * x0, weights_[3].data() + 3 * x0,
+                                      weights_[4].data() + 3 * x0};
         auto mix = [&](auto row) {
             row(in + at, out + at, shortSum_.data() + at, shortPart, longSum_.data() + at, longPart, slowMean_.data() + at,
-                counter_.seen() + at, weights, count);
+                gain_.data() + 3 * static_cast<size_t>(x0), counter_.seen() + at, weights, count);
         };
+        if (steps >= 4)
+            gainRow(y);
         if (steps == 1)
             mix(mixRow<1>);
         else if (steps == 2)
             mix(mixRow<2>);
         else if (steps == 3)
             mix(mixRow<3>);
-        else
+        else if (steps == 4)
             mix(mixRow<4>);
+        else
+            mix(mixRow<5>);
+    }
+}
+
+// Each cell's brightness (its components' sum) in the picture shown last over the show's: the
+// gain that darkens the show's picture there to what was shown, at most 1 (colours toward black,
+// which the show showed before its pictures).
+void GentleView::cellGainsNow()
+{
+    const uint8_t* show = pictures_[kept_.back().slot].data();
+    const uint8_t* shown = counter_.seen();
+    std::vector<uint32_t> showSums(levels_.size()), shownSums(levels_.size());
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const size_t c = static_cast<size_t>(y / cell) * cellsAcross_ + x / cell;
+            const size_t i = 3 * (static_cast<size_t>(y) * width_ + x);
+            showSums[c] += show[i] + show[i + 1] + show[i + 2];
+            shownSums[c] += shown[i] + shown[i + 1] + shown[i + 2];
+        }
+    for (size_t c = 0; c < levels_.size(); ++c)
+        cellGains_[c] = std::min(1.0f, (static_cast<float>(shownSums[c]) + 1) / (static_cast<float>(showSums[c]) + 1));
+    gainsKnown_ = true;
+}
+
+// Row y's gains, blended between the cells' centres, on a scale of 256.
+void GentleView::gainRow(int y)
+{
+    if (!gainsKnown_)
+        cellGainsNow();
+    auto gainAt = [&](int cx, int cy) {
+        return cellGains_[std::clamp(cy, 0, cellsDown_ - 1) * cellsAcross_ + std::clamp(cx, 0, cellsAcross_ - 1)];
+    };
+    const float fy = (static_cast<float>(y) + 0.5f) / cell - 0.5f;
+    const int cy = static_cast<int>(fy + 1) - 1;
+    const float ty = fy - static_cast<float>(cy);
+    for (int x = 0; x < width_; ++x) {
+        const int cx = cellOf_[x];
+        const float top = gainAt(cx, cy) + (gainAt(cx + 1, cy) - gainAt(cx, cy)) * cellPart_[x];
+        const float bottom = gainAt(cx, cy + 1) + (gainAt(cx + 1, cy + 1) - gainAt(cx, cy + 1)) * cellPart_[x];
+        gain_[3 * x] = gain_[3 * x + 1] = gain_[3 * x + 2] = static_cast<uint16_t>((top + (bottom - top) * ty) * 256 + 0.5f);
     }
 }
 
@@ -277,6 +327,7 @@ bool GentleView::limit(uint8_t* rgb, int64_t microseconds)
     for (float& level : levels_)
         level = std::max(0.0f, level - most * seconds / release);
     const std::vector<uint8_t>& shown = pictures_[kept_.back().slot];
+    gainsKnown_ = false;
     followSlowly(seconds);
     compose(shown.data(), rgb, 0, height_ - 1);
     followStripes(shown.data(), seconds);

@@ -44,7 +44,7 @@ public:
     static constexpr int64_t longWindow = microsecondsPerSecond / 3;  // then toward this one's
     static constexpr float release = 0.5f;  // seconds for a cell's weight to fade out from the most
     static constexpr float raiseBy = 1.0f;  // a cell's weight added each round it is over
-    static constexpr float most = 4.0f;     // the weight of the last picture shown alone
+    static constexpr float most = 5.0f;     // the weight of the last picture shown alone
     static constexpr float softest = 2.0f;  // the most two transitions before the limit: the long mean
     static constexpr float slowTime = 0.5f; // seconds
 
@@ -55,6 +55,8 @@ private:
     };
     void remember(const uint8_t* rgb, int64_t microseconds);
     void followSlowly(float seconds);
+    void cellGainsNow();
+    void gainRow(int y);
     void compose(const uint8_t* in, uint8_t* out, int first, int last);
     void lowerContrast(uint8_t* rgb);
     void raise(const std::vector<FlashCounter::Rect>& over, float upTo);
@@ -73,11 +75,14 @@ private:
     size_t inShort_ = 0;  // of kept_, the newest ones within shortWindow
     std::vector<uint16_t> shortSum_, longSum_;  // per component, over the windows
     // Per cell: 0 the show's picture, 1 the short mean, 2 the long mean, 3 the slow one, 4 the
-    // last picture shown.
+    // show's darkened to the brightness shown last, 5 the last picture shown.
     std::vector<float> levels_;
-    std::vector<uint16_t> weights_[4];  // per component of a row: each step's, on a scale of 256
+    std::vector<uint16_t> weights_[5];  // per component of a row: each step's, on a scale of 256
     std::vector<uint16_t> slowMean_;    // per component: the long mean followed slowly, 8.8 bits
     bool slowFollowed_ = false;         // some cell was past the long mean at the last picture
+    std::vector<uint16_t> gain_;        // per component of a row: the darkening's, on a scale of 256
+    std::vector<float> cellGains_;      // per cell
+    bool gainsKnown_ = false;           // for the current picture
     std::vector<uint32_t> columnSums_;  // per component of a row, down the picture
     std::vector<uint16_t> meanShare_;   // per component of a row: the mean colour's share, rounded
     std::vector<int> cellOf_;       // per column: the cell whose centre is at or left of it (-1 none)

@@ -367,8 +367,8 @@ TEST(GentleView, ShowsAStrobeAsItIsUntilNearTheLimitAndAfter)
 }
 
 // A strobe on the left half: the right half's pixels are the show's; the weight fades across
-// the edge over a cell's width, never by a jump; every colour shown is between those the show
-// showed there in the last third of a second.
+// the edge over a cell's width, never by a jump; no colour shown is brighter than the show showed
+// there in the last third of a second (mixes of its colours, or them darkened toward black).
 TEST(GentleView, EasesWithSmoothWeightsAndTheScenesColours)
 {
     const Painter paint = strobe(10, white, {0, 0, 128}, [](int x, int) { return x < 160; });
@@ -381,13 +381,9 @@ TEST(GentleView, EasesWithSmoothWeightsAndTheScenesColours)
         for (int x = 0; x < width; ++x) {
             const size_t at = 3 * static_cast<size_t>(100 * width + x);
             for (int c = 0; c < 3; ++c) {
-                int low = 255;
                 int high = 0;
-                for (size_t back = 0; back < std::min<size_t>(24, shown.size()); ++back) {
-                    low = std::min<int>(low, shown[shown.size() - 1 - back][at + c]);
+                for (size_t back = 0; back < std::min<size_t>(24, shown.size()); ++back)
                     high = std::max<int>(high, shown[shown.size() - 1 - back][at + c]);
-                }
-                ASSERT_GE(out[at + c], low - 1) << r << " " << x;
                 ASSERT_LE(out[at + c], high + 1) << r << " " << x;
             }
             if (x >= 160 + 24) {
