@@ -8,7 +8,7 @@
 # usage: bench/velk-threads.sh [-s SECONDS] [-r RUNS] [-f FROM] [-b BUILD_DIR]
 #        (defaults: 20 s, 5 runs, from 6 s, build)
 # The environment passes through: SDL_AUDIODRIVER (default dummy), SDL_RENDER_DRIVER,
-# VELK_PRESENT...
+# VELK_PRESENT...; VELK_ARGS are velk's arguments (VELK_ARGS=--gentle).
 set -eu
 seconds=20
 runs=5
@@ -60,7 +60,7 @@ processTime() {
 }
 
 for run in $(seq "$runs"); do
-  (cd "$work" && exec "$build/velk" > /dev/null 2> "$work/err") &
+  (cd "$work" && exec "$build/velk" ${VELK_ARGS:-} > /dev/null 2> "$work/err") &
   velk=$!
   timeout 60 xdotool search --sync --pid "$velk" --name '^velk$' > /dev/null || { echo "no velk window" >&2; exit 1; }
   sleep "$from"
