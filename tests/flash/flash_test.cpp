@@ -228,33 +228,27 @@ double srgbLinear(int v)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-// Greys whose luminances differ by at least, or just under, 0.1 as the sRGB curve gives them, the
-// darker one below 0.8.
-std::pair<int, int> greysApart(bool atLeast)
-{
-    for (int a = 20; a < 200; ++a)
-        for (int b = a + 1; b < 256; ++b) {
-            const double d = srgbLinear(b) - srgbLinear(a);
-            if (atLeast ? d >= 0.1 : d >= 0.0995 && d < 0.1)
-                return {a, b};
-            if (d >= 0.1)
-                break;
-        }
-    return {0, 0};
-}
-
-// A move of 0.1 in luminance counts and one just under it does not; luminance follows the sRGB
-// curve (greys that differ by 0.1 in it but not under a plain gamma of 2.2 count).
+// A move of 0.1 in luminance counts and one just under it does not (0.1 of 65535 is 6553.5:
+// 6554 counts, 6553 not); luminance follows the sRGB curve (greys that differ by 0.1 in it but
+// not under a plain gamma of 2.2 count).
 TEST(FlashCounting, AMoveOfATenthInSrgbLuminanceCounts)
 {
     const std::vector<int> at = tenSwitches();
-    for (const bool atLeast : {true, false}) {
-        const auto [a, b] = greysApart(atLeast);
-        ASSERT_GT(b, 0);
-        const uint8_t lo = static_cast<uint8_t>(a);
-        const uint8_t hi = static_cast<uint8_t>(b);
-        const flash::Analysis analysis = switches(at, {lo, lo, lo}, {hi, hi, hi}, 160);
-        EXPECT_EQ(mostAfterTheStart(analysis, &flash::RefreshReport::general), atLeast ? 10 : 0) << a << " and " << b;
+    EXPECT_EQ(safety::luminanceStep, 6554);
+    // Colours whose luminances are exactly that far apart: a grey, and a grey with a touch of blue.
+    for (const int apart : {6554, 6553}) {
+        Colour lo{}, hi{};
+        bool found = false;
+        for (int a = 40; a < 120 && !found; ++a)
+            for (int b = a + 1; b < 200 && !found; ++b)
+                for (int blue = 0; blue < 256 && !found; ++blue) {
+                    lo = {static_cast<uint8_t>(a), static_cast<uint8_t>(a), static_cast<uint8_t>(a)};
+                    hi = {static_cast<uint8_t>(b), static_cast<uint8_t>(b), static_cast<uint8_t>(blue)};
+                    found = safety::luminanceOf(hi.data()) - safety::luminanceOf(lo.data()) == apart;
+                }
+        ASSERT_TRUE(found) << apart;
+        const flash::Analysis analysis = switches(at, lo, hi, 160);
+        EXPECT_EQ(mostAfterTheStart(analysis, &flash::RefreshReport::general), apart == 6554 ? 10 : 0) << apart;
     }
     // Greys a tenth apart by the sRGB curve but not under a plain gamma of 2.2.
     int a = 0;
@@ -285,16 +279,17 @@ TEST(FlashCounting, TheDarkerEndLiesBelowEightTenths)
 }
 
 // The field is a third of the picture each way, 107x67, counted in 4x4 blocks: a strobe over
-// just more than a quarter of a field's blocks fails, one block row fewer does not.
+// just more than a quarter of a field's blocks fails, one over a quarter exactly does not.
 TEST(FlashCounting, MoreThanAQuarterOfAFieldFlashes)
 {
     safety::FlashCounter counter(width, height);
     EXPECT_EQ(counter.fieldWidth(), 107);
     EXPECT_EQ(counter.fieldHeight(), 67);
-    // A field at the top left holds 26x16 whole blocks, a quarter 104: 15x7 blocks are more.
-    for (const int rows : {7, 6}) {
-        const flash::Analysis a = analyse(strobe(10, white, black, [=](int x, int y) { return x < 60 && y < 4 * rows; }));
-        EXPECT_EQ(failing(a) > 0, rows == 7) << rows << " block rows";
+    // Every field holds 26x16 whole blocks, a quarter 104: 15x7 blocks are more, 13x8 are a quarter.
+    for (const auto& [across, down] : {std::pair{15, 7}, std::pair{13, 8}}) {
+        const flash::Analysis a =
+            analyse(strobe(10, white, black, [=](int x, int y) { return x < 4 * across && y < 4 * down; }));
+        EXPECT_EQ(failing(a) > 0, across * down > 104) << across << "x" << down << " blocks";
     }
 }
 
@@ -366,12 +361,17 @@ TEST(GentleView, ShowsAStrobeAsItIsUntilNearTheLimitAndAfter)
     }
 }
 
-// A strobe on the left half: the right half's pixels are the show's; the weight fades across
+// A strobe on the left half beside a ramp scrolling through the right half (which moves but does
+// not flash): beyond the fields over the limit the pixels are the show's; the weight fades across
 // the edge over a cell's width, never by a jump; no colour shown is brighter than the show showed
 // there in the last third of a second (mixes of its colours, or them darkened toward black).
 TEST(GentleView, EasesWithSmoothWeightsAndTheScenesColours)
 {
-    const Painter paint = strobe(10, white, {0, 0, 128}, [](int x, int) { return x < 160; });
+    const Painter flashing = strobe(10, white, {0, 0, 128}, [](int x, int) { return x < 160; });
+    const Painter paint = [&](int x, int y, int r) {
+        const uint8_t ramp = static_cast<uint8_t>((x + 2 * r) % 64 * 2);
+        return x < 160 ? flashing(x, y, r) : Colour{ramp, ramp, ramp};
+    };
     safety::GentleView view;
     std::vector<std::vector<uint8_t>> shown;
     for (int r = 0; r < refreshes; ++r) {
@@ -386,12 +386,14 @@ TEST(GentleView, EasesWithSmoothWeightsAndTheScenesColours)
                     high = std::max<int>(high, shown[shown.size() - 1 - back][at + c]);
                 ASSERT_LE(out[at + c], high + 1) << r << " " << x;
             }
-            if (x >= 160 + 24) {
+            // Fields over the limit hold more than a quarter of strobe, so reach to 80 columns
+            // past it; their cells' weights blend out over a cell and a half beyond.
+            if (x >= 160 + 80 + 24) {
                 ASSERT_EQ(out[at + 0], shown.back()[at + 0]) << r << " " << x;
             }
-                    // Within the strobe's even colour, the weight's edge spreads over a cell: no
+            // Within the strobe's even colour, the weight's edge spreads over a cell: no
             // neighbour differs by a quarter of the swing.
-            if (x > 0 && x != 160 && x < 160 + 24) {
+            if (x > 0 && x < 160) {
                 ASSERT_LT(std::abs(out[at] - out[at - 3]), 255 / 4) << r << " " << x;
             }
         }
