@@ -117,8 +117,8 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
     if (!window_)
         return;
     // A picture the window already shows costs nothing more (waits for the song, held frames),
-    // unless the gentle view still holds part of it back.
-    if (pictureShown_ && !gentleShown_ && std::memcmp(shownPixels_, pixels, sizeof shownPixels_) == 0 &&
+    // unless the gentle view shows it: its means follow every picture shown.
+    if (pictureShown_ && !gentle_ && std::memcmp(shownPixels_, pixels, sizeof shownPixels_) == 0 &&
         std::memcmp(shownPalette_, palette, sizeof shownPalette_) == 0)
         return;
     pictureShown_ = true;

@@ -76,15 +76,15 @@ void WebMachine::graphicsMode(bool on)
 void WebMachine::present(const uint8_t* pixels, const uint8_t* palette)
 {
     // A picture the page already shows costs nothing more (waits for the song, held frames),
-    // unless the gentle view still holds part of it back.
-    if (!pictureShown_ || gentleShown_ || std::memcmp(shownPixels_, pixels, sizeof shownPixels_) != 0 ||
+    // unless the gentle view shows it: its means follow every picture shown.
+    if (!pictureShown_ || gentle_ || std::memcmp(shownPixels_, pixels, sizeof shownPixels_) != 0 ||
         std::memcmp(shownPalette_, palette, sizeof shownPalette_) != 0) {
         pictureShown_ = true;
         std::memcpy(shownPixels_, pixels, sizeof shownPixels_);
         std::memcpy(shownPalette_, palette, sizeof shownPalette_);
         if (gentle_) {
             safety::expandRgb(pixels, palette, pictureSize, gentleRgb_);
-            gentleShown_ = gentle_->limit(gentleRgb_);
+            gentle_->limit(gentleRgb_);
             for (int i = 0; i < pictureSize; ++i)
                 rgba_[i] = 0xFF000000u | gentleRgb_[3 * i + 2] << 16 | gentleRgb_[3 * i + 1] << 8 | gentleRgb_[3 * i];
         } else {

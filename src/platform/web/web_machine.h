@@ -45,7 +45,6 @@ private:
     uint32_t rgba_[320 * 200] = {};
     std::unique_ptr<safety::GentleView> gentle_;
     uint8_t gentleRgb_[320 * 200 * 3] = {};
-    bool gentleShown_ = false;  // the page shows a picture the gentle view changed
     bool clockSeen_ = false;  // the show has waited for a refresh: loading is over
     WebSoundKit kit_;
 };
