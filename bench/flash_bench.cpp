@@ -1,6 +1,7 @@
 // The flash analysis and the gentle view, a 320x200 picture per iteration: one where every pixel
 // changes (noise moving through the palette, as the tunnels and the fire change every pixel), and
-// a whole-picture strobe at 10 Hz, where the gentle view holds back every other swing.
+// a whole-picture strobe at 10 Hz, which the gentle view evens out; and one look of the stripes
+// finder at rings (the analysis looks every fifth refresh).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +9,9 @@
 #include "analysis.h"
 #include "safety/colour.h"
 #include "safety/gentle.h"
+#include "safety/stripes.h"
+
+#include <cmath>
 
 namespace {
 
@@ -58,5 +62,17 @@ void BM_GentleLimit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GentleLimit)->ArgName("strobe")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_StripeFinder(benchmark::State& state)
+{
+    std::vector<uint16_t> luminance(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            luminance[y * 320 + x] = std::fmod(std::hypot(x - 160, y - 100), 12) < 6 ? 60000 : 2000;
+    safety::StripeFinder finder(320, 200);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finder.striped(luminance.data()));
+}
+BENCHMARK(BM_StripeFinder)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

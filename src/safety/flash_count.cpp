@@ -1,19 +1,18 @@
 #include "safety/flash_count.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace safety {
 
 namespace {
 
-// Fields start every second pixel each way (and at the far edges): a field one pixel off one
-// of them shares all but a sixtieth of its area.
-constexpr int fieldStep = 2;
-// On a scale of 65535: a luminance move of 0.1, the darker end below 0.8, a red move over 20/320.
-constexpr int redMove = 4097;
+// Fields start every block each way (and at the far edges): a field two pixels off one of them
+// shares all but a thirtieth of its area.
+constexpr int fieldStep = FlashCounter::block;
 
 struct LinearTable {
     uint16_t v[256];
@@ -29,53 +28,28 @@ struct LinearTable {
 const LinearTable linear;
 
 // Luminance of linear components: 0.2126, 0.7152, 0.0722.
-inline uint16_t luminanceOf(uint16_t r, uint16_t g, uint16_t b)
+inline uint16_t luminanceOfLinear(uint16_t r, uint16_t g, uint16_t b)
 {
     return static_cast<uint16_t>((13933u * r + 46871u * g + 4732u * b + 32768u) >> 16);
 }
 
-// Red measure of linear components, its lowest bit set where saturated (r above 0 and g + b at
-// most a quarter of it); in 16 bits, g and b taken away in turn, never summed, so that many
-// pixels share a vector register.
-inline uint16_t redOf(uint16_t r, uint16_t g, uint16_t b)
+// Red measure of linear components: r - g - b where saturated (r above 0, g + b at most a quarter
+// of it), else 0; in 16 bits, g and b taken away in turn, never summed, so that many pixels share
+// a vector register.
+inline uint16_t redOfLinear(uint16_t r, uint16_t g, uint16_t b)
 {
-    const uint16_t aboveGreen = r > g ? r - g : 0;
     const uint16_t quarter = r >> 2;
     const uint16_t saturated = (r != 0) & (g <= quarter) & (b <= static_cast<uint16_t>(quarter - g));
-    return static_cast<uint16_t>(((aboveGreen > b ? aboveGreen - b : 0) & 0xFFFEu) | saturated);
+    return static_cast<uint16_t>((r - g - b) & -saturated);
 }
-
-// One step of a swing to v; +1 or -1 for a transition that way, else 0.
-// Without branches, which noise-like pictures would mispredict at every pixel, and all in 16 bits,
-// which lets the compiler step eight pixels in a vector register. The trough of a rising swing
-// and the peak of a falling one are not read, so both follow v freely.
-template <class Counts>
-inline int step(const Swing& s, Swing& out, uint16_t v, uint16_t minMove, Counts counts)
-{
-    const uint16_t low = std::min(s.low, v);
-    const uint16_t high = std::max(s.high, v);
-    const uint16_t up = (s.dir <= 0) & (static_cast<uint16_t>(v - low) >= minMove) & counts(low, v);
-    const uint16_t down = (up ^ 1) & (s.dir >= 0) & (static_cast<uint16_t>(high - v) >= minMove) & counts(high, v);
-    out.low = down ? v : low;
-    out.high = up ? v : high;
-    out.dir = static_cast<int8_t>(up ? 1 : down ? -1 : s.dir);
-    return up - down;
-}
-
-struct DarkerEndDark {
-    uint16_t operator()(uint16_t a, uint16_t b) const { return std::min(a, b) < luminanceDark; }
-};
-
-struct RedSaturated {
-    uint16_t operator()(uint16_t a, uint16_t b) const { return (a | b) & 1; }
-};
 
 // The measures of count pixels: their components through the table first, a chunk at a time, then
-// the arithmetic on many pixels at once.
-void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __restrict red, int count)
+// the arithmetic on many pixels at once. Whether any has a red measure.
+bool measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __restrict red, int count)
 {
     constexpr int chunk = 64;
     uint16_t r[chunk], g[chunk], b[chunk];
+    uint16_t anyRed = 0;
     for (int done = 0; done < count; done += chunk) {
         const int n = std::min(chunk, count - done);
         const uint8_t* pixel = rgb + 3 * done;
@@ -85,73 +59,54 @@ void measurePixels(const uint8_t* rgb, uint16_t* __restrict light, uint16_t* __r
             b[i] = linear.v[pixel[2]];
         }
         for (int i = 0; i < n; ++i) {
-            light[done + i] = luminanceOf(r[i], g[i], b[i]);
-            red[done + i] = redOf(r[i], g[i], b[i]);
+            light[done + i] = luminanceOfLinear(r[i], g[i], b[i]);
+            red[done + i] = redOfLinear(r[i], g[i], b[i]);
+            anyRed |= red[done + i];
         }
     }
+    return anyRed != 0;
 }
-
-// Whether the values and both ends of their swings are all nothing.
-bool allNone(const uint16_t* v, const uint16_t* low, const uint16_t* high, int count)
-{
-    uint16_t any = 0;
-    for (int i = 0; i < count; ++i)
-        any |= v[i] | low[i] | high[i];
-    return any == 0;
-}
-
-// Steps count pixels' swings of one kind to the values v; their transitions into net. Whether any.
-// Pixels that did not change stay as they were: their swing already holds the value. The planes
-// never overlap, which lets the compiler step many pixels at once.
-template <class Counts>
-bool stepPlanes(const uint16_t* __restrict v, const uint16_t* __restrict low, const uint16_t* __restrict high,
-                const int8_t* __restrict dir, uint16_t* __restrict toLow, uint16_t* __restrict toHigh,
-                int8_t* __restrict toDir, int8_t* __restrict net, int count, uint16_t minMove, Counts counts)
-{
-    // Swings that rest at nothing, as they start, stay there while nothing comes: so the red ones
-    // of pictures without red, checked for far more cheaply than stepped.
-    if (allNone(v, low, high, count)) {
-        std::fill_n(toLow, count, 0);
-        std::fill_n(toHigh, count, 0);
-        std::copy_n(dir, count, toDir);
-        std::fill_n(net, count, 0);
-        return false;
-    }
-    int any = 0;
-    for (int i = 0; i < count; ++i) {
-        Swing out;
-        const int t = step(Swing{low[i], high[i], dir[i]}, out, v[i], minMove, counts);
-        toLow[i] = out.low;
-        toHigh[i] = out.high;
-        toDir[i] = out.dir;
-        net[i] = static_cast<int8_t>(t);
-        any |= t;
-    }
-    return any != 0;
-}
-
-}  // namespace
-
-int luminanceSwing(Swing& s, int v) { return step(s, s, static_cast<uint16_t>(v), luminanceStep, DarkerEndDark{}); }
-
-namespace {
 
 int fieldCount(int size, int fieldSize) { return (size - fieldSize + fieldStep - 1) / fieldStep + 1; }
 int fieldStart(int i, int size, int fieldSize) { return std::min(i * fieldStep, size - fieldSize); }
 
 }  // namespace
 
+uint16_t luminanceOf(const uint8_t* rgb)
+{
+    return luminanceOfLinear(linear.v[rgb[0]], linear.v[rgb[1]], linear.v[rgb[2]]);
+}
+
+uint16_t redOf(const uint8_t* rgb) { return redOfLinear(linear.v[rgb[0]], linear.v[rgb[1]], linear.v[rgb[2]]); }
+
+void luminances(const uint8_t* rgb, uint16_t* light, size_t count)
+{
+    constexpr int chunk = 1024;
+    uint16_t red[chunk];
+    for (size_t done = 0; done < count; done += chunk)
+        measurePixels(rgb + 3 * done, light + done, red, static_cast<int>(std::min<size_t>(chunk, count - done)));
+}
+
 FlashCounter::FlashCounter(int width, int height)
     : width_(width), height_(height), fieldWidth_((width + 2) / 3), fieldHeight_((height + 2) / 3),
       fieldsAcross_(fieldCount(width, fieldWidth_)), fieldsDown_(fieldCount(height, fieldHeight_)),
-      seen_(static_cast<size_t>(width) * height * 3), light_(static_cast<size_t>(width) * height),
-      red_(light_.size()), swings_{Swings(light_.size()), Swings(light_.size())},
-      nextSwings_{Swings(light_.size()), Swings(light_.size())},
-      net_{std::vector<int8_t>(light_.size()), std::vector<int8_t>(light_.size())}, rowMoves_(height),
-      fieldSums_{std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1)),
-                 std::vector<int32_t>(static_cast<size_t>(width + 1) * (height + 1))},
-      fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_), latest_(2 * fields_.size())
+      blocksAcross_(width / block), blocksDown_(height / block), seen_(static_cast<size_t>(width) * height * 3),
+      light_(static_cast<size_t>(width) * height), red_(light_.size()), seenLight_(light_.size()),
+      seenRed_(light_.size()), rowRed_(height), seenRowRed_(height), looked_(height), bandSums_(width),
+      fieldValues_{std::vector<uint32_t>(static_cast<size_t>(width + 1) * (height + 1)),
+                   std::vector<uint32_t>(static_cast<size_t>(width + 1) * (height + 1))},
+      blockSums_(static_cast<size_t>(blocksAcross_ + 1) * (blocksDown_ + 1)),
+      areaPart_(((uint64_t{1} << 32) + static_cast<uint64_t>(fieldWidth_) * fieldHeight_ - 1) /
+                (static_cast<uint64_t>(fieldWidth_) * fieldHeight_)),
+      fields_(static_cast<size_t>(fieldsAcross_) * fieldsDown_), latest_(2 * fields_.size(), INT64_MIN / 2),
+      times_(2 * fields_.size() * timesKept)
 {
+    const size_t blocks = static_cast<size_t>(blocksAcross_) * blocksDown_;
+    for (int kind : {generalFlash, redFlash}) {
+        blocks_[kind].resize(blocks);
+        keptBlocks_[kind].resize(blocks * picturesKept);  // black, as the screen before the first picture
+        moves_[kind].resize(fields_.size());
+    }
     for (size_t f = 0; f < fields_.size(); ++f) {
         fields_[f].x = static_cast<int16_t>(fieldStart(static_cast<int>(f % fieldsAcross_), width, fieldWidth_));
         fields_[f].y = static_cast<int16_t>(fieldStart(static_cast<int>(f / fieldsAcross_), height, fieldHeight_));
@@ -160,83 +115,217 @@ FlashCounter::FlashCounter(int width, int height)
 
 void FlashCounter::look(const uint8_t* rgb)
 {
-    // Before the first picture the screen was black, as every swing starts.
     changedRows_.clear();
     const size_t rowBytes = 3 * static_cast<size_t>(width_);
-    uint8_t moves = 0;
     for (int y = 0; y < height_; ++y) {
         const size_t start = static_cast<size_t>(y) * width_;
-        rowMoves_[y] = 0;
         if (std::memcmp(rgb + 3 * start, seen_.data() + 3 * start, rowBytes) == 0) {
-            std::fill_n(net_[generalFlash].begin() + start, width_, 0);
-            std::fill_n(net_[redFlash].begin() + start, width_, 0);
+            // A row an earlier look changed (the gentle view tries pictures) gets its measures back.
+            if (looked_[y]) {
+                std::copy_n(seenLight_.begin() + start, width_, light_.begin() + start);
+                std::copy_n(seenRed_.begin() + start, width_, red_.begin() + start);
+                rowRed_[y] = seenRowRed_[y];
+                looked_[y] = 0;
+            }
             continue;
         }
         changedRows_.push_back(y);
-        uint16_t* const light = light_.data() + start;
-        uint16_t* const red = red_.data() + start;
-        measurePixels(rgb + 3 * start, light, red, width_);
-        auto stepKind = [&](int kind, const uint16_t* v, uint16_t minMove, auto counts) {
-            const Swings& from = swings_[kind];
-            Swings& to = nextSwings_[kind];
-            return stepPlanes(v, from.low.data() + start, from.high.data() + start, from.dir.data() + start,
-                              to.low.data() + start, to.high.data() + start, to.dir.data() + start,
-                              net_[kind].data() + start, width_, minMove, counts);
-        };
-        rowMoves_[y] = static_cast<uint8_t>(stepKind(generalFlash, light, luminanceStep, DarkerEndDark{}) |
-                                            stepKind(redFlash, red, redMove, RedSaturated{}) << 1);
-        moves |= rowMoves_[y];
+        looked_[y] = 1;
+        rowRed_[y] = measurePixels(rgb + 3 * start, light_.data() + start, red_.data() + start, width_);
     }
-    moved_[generalFlash] = (moves & 1) != 0;
-    moved_[redFlash] = (moves & 2) != 0;
-    looked_ = rgb;
-    for (int kind : {generalFlash, redFlash})
-        if (moved_[kind])
-            sumFields(kind);
+    lookedPicture_ = rgb;
+    // The rows that did not change keep their red from the last picture looked at.
+    redShown_ = std::find(rowRed_.begin(), rowRed_.end(), 1) != rowRed_.end();
+    // Without a red measure in this picture or the last, the fields' red measures rest at nothing.
+    stepped_[generalFlash] = changed();
+    stepped_[redFlash] = changed() && (redShown_ || redBefore_);
+    if (changed())
+        measureBlocks();
+    for (int kind : {generalFlash, redFlash}) {
+        if (!stepped_[kind])
+            continue;
+        sumValues(kind);
+        for (size_t f = 0; f < fields_.size(); ++f)
+            moves_[kind][f] = meanMove(f, kind);
+        checkAreas(kind);
+    }
 }
 
-void FlashCounter::keepsStill(int pixel, int count, const uint8_t* rgb, uint8_t* still) const
+// The blocks' means of the measures of the kinds stepped: each band of rows summed down, then
+// each block's columns across.
+void FlashCounter::measureBlocks()
 {
-    constexpr int chunk = 64;
-    uint16_t light[chunk], red[chunk], low[chunk], high[chunk];
-    int8_t dir[chunk], net[2][chunk];
-    const Swings& g = swings_[generalFlash];
-    const Swings& r = swings_[redFlash];
-    for (int done = 0; done < count; done += chunk) {
-        const int n = std::min(chunk, count - done);
-        const size_t start = static_cast<size_t>(pixel) + done;
-        measurePixels(rgb + 3 * done, light, red, n);
-        stepPlanes(light, g.low.data() + start, g.high.data() + start, g.dir.data() + start, low, high, dir, net[0],
-                   n, luminanceStep, DarkerEndDark{});
-        stepPlanes(red, r.low.data() + start, r.high.data() + start, r.dir.data() + start, low, high, dir, net[1], n,
-                   redMove, RedSaturated{});
-        for (int i = 0; i < n; ++i)
-            still[done + i] = (net[0][i] | net[1][i]) == 0;
+    std::vector<uint16_t>& band = bandSums_;
+    for (int kind : {generalFlash, redFlash}) {
+        if (!stepped_[kind])
+            continue;
+        const uint16_t* v = (kind == generalFlash ? light_ : red_).data();
+        uint16_t* out = blocks_[kind].data();
+        for (int by = 0; by < blocksDown_; ++by) {
+            // Four of 65535 / 16 rounded down fit 16 bits.
+            const uint16_t* row = v + static_cast<size_t>(by) * block * width_;
+            for (int x = 0; x < width_; ++x)
+                band[x] = static_cast<uint16_t>((row[x] >> 4) + (row[x + width_] >> 4) + (row[x + 2 * width_] >> 4) +
+                                                (row[x + 3 * width_] >> 4));
+            for (int bx = 0; bx < blocksAcross_; ++bx) {
+                const uint16_t* b = band.data() + bx * block;
+                out[by * blocksAcross_ + bx] = static_cast<uint16_t>(b[0] + b[1] + b[2] + b[3]);
+            }
+        }
     }
 }
 
-// A table of sums from the top left of the pixels' transitions of the kind: up +1, down -1.
-void FlashCounter::sumFields(int kind)
+// A table of sums from the top left of the pixels' measures of the kind, so that any field's sum
+// is four reads. It wraps in 32 bits; no field's sum is that large, so a field's difference of
+// sums comes out right.
+void FlashCounter::sumValues(int kind)
 {
     const size_t stride = static_cast<size_t>(width_ + 1);
-    int32_t* const sums = fieldSums_[kind].data();
-    std::fill_n(sums, stride, 0);
+    uint32_t* const values = fieldValues_[kind].data();
+    const uint16_t* measures = (kind == generalFlash ? light_ : red_).data();
     for (int y = 0; y < height_; ++y) {
-        const int32_t* above = sums + y * stride;
-        int32_t* row = sums + (y + 1) * stride;
-        // A row without transitions of the kind adds nothing to the sums above it.
-        if ((rowMoves_[y] & (1 << kind)) == 0) {
-            std::copy_n(above, stride, row);
-            continue;
-        }
-        row[0] = 0;
-        int32_t sum = 0;
-        const int8_t* net = net_[kind].data() + static_cast<size_t>(y) * width_;
+        const uint32_t* above = values + y * stride;
+        uint32_t* row = values + (y + 1) * stride;
+        const uint16_t* v = measures + static_cast<size_t>(y) * width_;
+        uint32_t total = 0;
         for (int x = 0; x < width_; ++x) {
-            sum += net[x];
-            row[x + 1] = above[x + 1] + sum;
+            total += v[x];
+            row[x + 1] = above[x + 1] + total;
         }
     }
+}
+
+// The field's measure's swing with the looked-at picture (counted refresh_ + 1), and the
+// transition it would make were enough of the field changed that way (checkAreas says).
+FlashCounter::Move FlashCounter::meanMove(size_t f, int kind) const
+{
+    const Field& field = fields_[f];
+    const size_t stride = static_cast<size_t>(width_ + 1);
+    const uint32_t* top = fieldValues_[kind].data() + field.y * stride + field.x;
+    const uint32_t* bottom = top + fieldHeight_ * stride;
+    const uint32_t sum = bottom[fieldWidth_] - bottom[0] - top[fieldWidth_] + top[0];
+    const uint16_t v = static_cast<uint16_t>(sum * areaPart_ >> 32);
+    const uint32_t now = refresh_ + 1;
+    Move m{field.mean[kind], field.lowAt[kind], field.highAt[kind], v, 0, 0.0f};
+    Swing& s = m.mean;
+    if (v <= s.low) {
+        s.low = v;
+        m.lowAt = now;
+    }
+    if (v >= s.high) {
+        s.high = v;
+        m.highAt = now;
+    }
+    const bool general = kind == generalFlash;
+    const int step = general ? luminanceStep : redStep;
+    if (s.dir <= 0 && v - s.low >= step && (!general || s.low < luminanceDark))
+        m.dir = 1;
+    else if (s.dir >= 0 && s.high - v >= step && (!general || v < luminanceDark))
+        m.dir = -1;
+    return m;
+}
+
+const uint16_t* FlashCounter::keptBlocks(uint32_t picture, int kind) const
+{
+    const uint32_t now = refresh_ + 1;
+    const uint32_t oldest = now > picturesKept - 1 ? now - (picturesKept - 1) : 0;
+    const size_t slot = std::max(picture, oldest) % picturesKept;
+    return keptBlocks_[kind].data() + slot * blocks_[kind].size();
+}
+
+// The fields whose measure swung far enough keep their transition where more than a quarter of
+// their blocks changed that way by the step since the swing's turn. Fields turning at the same
+// picture share a table of the blocks that changed.
+void FlashCounter::checkAreas(int kind)
+{
+    std::vector<std::tuple<uint32_t, int8_t, size_t>> candidates;
+    for (size_t f = 0; f < fields_.size(); ++f)
+        if (const Move& m = moves_[kind][f]; m.dir != 0)
+            candidates.emplace_back(m.dir > 0 ? m.lowAt : m.highAt, m.dir, f);
+    std::sort(candidates.begin(), candidates.end());
+    const bool general = kind == generalFlash;
+    const int step = general ? luminanceStep : redStep;
+    auto blocksOf = [&](size_t f) {
+        return std::array<int, 4>{(fields_[f].x + block - 1) / block, (fields_[f].x + fieldWidth_) / block,
+                                  (fields_[f].y + block - 1) / block, (fields_[f].y + fieldHeight_) / block};
+    };
+    for (size_t i = 0; i < candidates.size();) {
+        const auto [from, dir, first] = candidates[i];
+        size_t end = i;
+        // The blocks of the group's fields, and a table of sums over them alone.
+        std::array<int, 4> span = blocksOf(first);
+        for (; end < candidates.size() && std::get<0>(candidates[end]) == from && std::get<1>(candidates[end]) == dir;
+             ++end) {
+            const std::array<int, 4> b = blocksOf(std::get<2>(candidates[end]));
+            span = {std::min(span[0], b[0]), std::max(span[1], b[1]), std::min(span[2], b[2]), std::max(span[3], b[3])};
+        }
+        const uint16_t* then = keptBlocks(from, kind);
+        const uint16_t* now = blocks_[kind].data();
+        const int across = span[1] - span[0];
+        const size_t stride = static_cast<size_t>(across + 1);
+        std::fill_n(blockSums_.begin(), stride, 0);
+        for (int by = span[2]; by < span[3]; ++by) {
+            uint32_t* row = blockSums_.data() + (by - span[2] + 1) * stride;
+            const uint32_t* above = row - stride;
+            row[0] = 0;
+            uint32_t total = 0;
+            for (int bx = span[0]; bx < span[1]; ++bx) {
+                const int b = by * blocksAcross_ + bx;
+                const int lower = dir > 0 ? then[b] : now[b];
+                const int upper = dir > 0 ? now[b] : then[b];
+                total += upper - lower >= step && (!general || lower < luminanceDark);
+                row[bx - span[0] + 1] = above[bx - span[0] + 1] + total;
+            }
+        }
+        for (; i < end; ++i) {
+            const size_t f = std::get<2>(candidates[i]);
+            const std::array<int, 4> b = blocksOf(f);
+            const int x0 = b[0] - span[0], x1 = b[1] - span[0], y0 = b[2] - span[2], y1 = b[3] - span[2];
+            const uint32_t count = blockSums_[y1 * stride + x1] - blockSums_[y1 * stride + x0] -
+                                   blockSums_[y0 * stride + x1] + blockSums_[y0 * stride + x0];
+            const int area = (x1 - x0) * (y1 - y0);
+            Move& m = moves_[kind][f];
+            m.share = static_cast<float>(count) / static_cast<float>(area);
+            if (4 * static_cast<int>(count) <= area)
+                m.dir = 0;
+        }
+    }
+}
+
+// Whether the field's latest transition of the kind lies in the second ending now.
+inline bool FlashCounter::anyRecent(size_t field, int kind, int64_t now) const
+{
+    return now - latest_[2 * field + kind] < microsecondsPerSecond;
+}
+
+// The field's transitions of the kind in the second ending now, the newest first.
+inline int FlashCounter::recent(size_t field, int kind, int64_t now) const
+{
+    const Field& f = fields_[field];
+    const uint32_t* times = times_.data() + (2 * field + kind) * timesKept;
+    int n = 0;
+    for (int i = f.kept[kind] - 1; i >= 0; --i, ++n)
+        if (static_cast<uint32_t>(now) - times[(f.first[kind] + i) % timesKept] >= microsecondsPerSecond)
+            break;
+    return n;
+}
+
+// A transition of the field's kind now: the times more than a second old go first, so that
+// every time kept is within a second of the latest.
+void FlashCounter::addTime(size_t field, int kind, int64_t now)
+{
+    Field& f = fields_[field];
+    uint32_t* times = times_.data() + (2 * field + kind) * timesKept;
+    if (!anyRecent(field, kind, now))
+        f.kept[kind] = 0;
+    while (f.kept[kind] > 0 &&
+           (f.kept[kind] == timesKept || static_cast<uint32_t>(now) - times[f.first[kind]] >= microsecondsPerSecond)) {
+        f.first[kind] = static_cast<uint8_t>((f.first[kind] + 1) % timesKept);
+        --f.kept[kind];
+    }
+    times[(f.first[kind] + f.kept[kind]) % timesKept] = static_cast<uint32_t>(now);
+    ++f.kept[kind];
+    latest_[2 * field + kind] = now;
 }
 
 FlashCounter::Rect FlashCounter::fieldRect(size_t field) const
@@ -244,109 +333,68 @@ FlashCounter::Rect FlashCounter::fieldRect(size_t field) const
     return {fields_[field].x, fields_[field].y, fieldWidth_, fieldHeight_};
 }
 
-// The field's pixels moving up less those moving down, of the kind, in the looked-at picture.
-inline int64_t FlashCounter::fieldNet(size_t field, int kind) const
-{
-    if (!moved_[kind])
-        return 0;
-    const Field& f = fields_[field];
-    const size_t stride = static_cast<size_t>(width_ + 1);
-    const int32_t* top = fieldSums_[kind].data() + f.y * stride + f.x;
-    const int32_t* bottom = top + fieldHeight_ * stride;
-    return bottom[fieldWidth_] - bottom[0] - top[fieldWidth_] + top[0];
-}
-
-// +1 or -1 where the field, its net given, makes a transition of the kind that way now, else 0.
-inline int FlashCounter::moveOf(int64_t net, const Field& field, int kind) const
-{
-    const int64_t area = static_cast<int64_t>(fieldWidth_) * fieldHeight_;
-    const int dir = 4 * net > area ? 1 : 4 * net < -area ? -1 : 0;
-    return dir != field.dir[kind] ? dir : 0;
-}
-
-// Whether the field's latest transition of the kind lies in the second ending at the refresh
-// being looked at.
-inline bool FlashCounter::anyRecent(size_t field, int kind) const
-{
-    const uint32_t latest = latest_[2 * field + kind];
-    return latest != 0 && latest + refreshesPerSecond - 2 >= refresh_;
-}
-
-// The field's transitions of the kind in the second ending at the refresh being looked at.
-inline int FlashCounter::recent(const Field& field, int kind) const
-{
-    int n = 0;
-    for (const uint32_t t : field.times[kind])
-        n += t != 0 && t + refreshesPerSecond - 2 >= refresh_;
-    return n;
-}
-
-void FlashCounter::copyRow(const Swings (&from)[2], Swings (&to)[2], int y) const
-{
-    const size_t start = static_cast<size_t>(y) * width_;
-    for (int kind : {generalFlash, redFlash}) {
-        std::copy_n(from[kind].low.begin() + start, width_, to[kind].low.begin() + start);
-        std::copy_n(from[kind].high.begin() + start, width_, to[kind].high.begin() + start);
-        std::copy_n(from[kind].dir.begin() + start, width_, to[kind].dir.begin() + start);
-    }
-}
-
-std::vector<FlashCounter::Rect> FlashCounter::overLimit() const
+std::vector<FlashCounter::Rect> FlashCounter::overLimit(int64_t microseconds, int limit) const
 {
     std::vector<Rect> over;
-    if (!moved_[generalFlash] && !moved_[redFlash])
-        return over;
     // Most fields made no transition within the second: their latest says so without the count.
     for (size_t f = 0; f < fields_.size(); ++f)
         for (int kind : {generalFlash, redFlash})
-            if (anyRecent(f, kind) && recent(fields_[f], kind) >= transitionLimit &&
-                moveOf(fieldNet(f, kind), fields_[f], kind) != 0) {
+            if (stepped_[kind] && moves_[kind][f].dir != 0 && anyRecent(f, kind, microseconds) &&
+                recent(f, kind, microseconds) >= limit) {
                 over.push_back(fieldRect(f));
                 break;
             }
     return over;
 }
 
-FlashCounter::Second FlashCounter::take()
+FlashCounter::Second FlashCounter::take(int64_t microseconds)
 {
     Second second{{0, 0}, 0.0};
-    const int64_t area = static_cast<int64_t>(fieldWidth_) * fieldHeight_;
-    int64_t widest = 0;
+    const uint32_t now = refresh_ + 1;
     for (size_t f = 0; f < fields_.size(); ++f) {
         Field& field = fields_[f];
         for (int kind : {generalFlash, redFlash}) {
-            if (moved_[kind]) {
-                const int64_t net = fieldNet(f, kind);
-                widest = std::max(widest, std::abs(net));
-                if (const int dir = moveOf(net, field, kind); dir != 0) {
-                    field.dir[kind] = static_cast<int8_t>(dir);
-                    field.times[kind][field.next[kind]] = refresh_ + 1;
-                    latest_[2 * f + kind] = refresh_ + 1;
-                    field.next[kind] = static_cast<uint8_t>((field.next[kind] + 1) % (transitionLimit + 1));
+            if (stepped_[kind]) {
+                const Move& m = moves_[kind][f];
+                field.mean[kind] = m.mean;
+                field.lowAt[kind] = m.lowAt;
+                field.highAt[kind] = m.highAt;
+                second.share = std::max(second.share, static_cast<double>(m.share));
+                if (m.dir != 0) {
+                    addTime(f, kind, microseconds);
+                    Swing& s = field.mean[kind];
+                    s.dir = m.dir;
+                    // The turn: the measure now starts the next swing.
+                    (m.dir > 0 ? s.high : s.low) = m.value;
+                    (m.dir > 0 ? field.highAt[kind] : field.lowAt[kind]) = now;
                 }
             }
-            if (anyRecent(f, kind))
-                second.transitions[kind] = std::max(second.transitions[kind], recent(field, kind));
+            if (anyRecent(f, kind, microseconds))
+                second.transitions[kind] = std::max(second.transitions[kind], recent(f, kind, microseconds));
         }
     }
-    second.share = static_cast<double>(widest) / static_cast<double>(area);
-    // The looked-at swings become the pixels': where most rows changed, the unchanged ones are
-    // copied beside them and the two swapped, else the changed ones copied over.
-    const size_t rowBytes = 3 * static_cast<size_t>(width_);
-    if (2 * changedRows_.size() > static_cast<size_t>(height_)) {
-        auto changed = changedRows_.begin();
-        for (int y = 0; y < height_; ++y)
-            if (changed != changedRows_.end() && *changed == y)
-                ++changed;
-            else
-                copyRow(swings_, nextSwings_, y);
-        std::swap(swings_, nextSwings_);
+    if (changed()) {
+        const size_t rowBytes = 3 * static_cast<size_t>(width_);
+        for (const int y : changedRows_) {
+            std::memcpy(seen_.data() + y * rowBytes, lookedPicture_ + y * rowBytes, rowBytes);
+            const size_t start = static_cast<size_t>(y) * width_;
+            std::copy_n(light_.begin() + start, width_, seenLight_.begin() + start);
+            std::copy_n(red_.begin() + start, width_, seenRed_.begin() + start);
+            seenRowRed_[y] = rowRed_[y];
+            looked_[y] = 0;
+        }
+        for (int kind : {generalFlash, redFlash})
+            std::copy(blocks_[kind].begin(), blocks_[kind].end(),
+                      keptBlocks_[kind].begin() + static_cast<ptrdiff_t>((now % picturesKept) * blocks_[kind].size()));
     } else {
-        for (const int y : changedRows_)
-            copyRow(nextSwings_, swings_, y);
+        // The same picture again: its blocks are the last taken's.
+        for (int kind : {generalFlash, redFlash}) {
+            const uint16_t* last = keptBlocks_[kind].data() + ((now - 1) % picturesKept) * blocks_[kind].size();
+            std::copy_n(last, blocks_[kind].size(),
+                        keptBlocks_[kind].begin() + static_cast<ptrdiff_t>((now % picturesKept) * blocks_[kind].size()));
+        }
     }
-    for (const int y : changedRows_)
-        std::memcpy(seen_.data() + y * rowBytes, looked_ + y * rowBytes, rowBytes);
+    redBefore_ = redShown_;
     ++refresh_;
     return second;
 }

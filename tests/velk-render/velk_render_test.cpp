@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <iterator>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -308,17 +310,46 @@ TEST(VelkRenderFlashes, ReportPlotAndGentleFrameLines)
     std::istringstream csv(fileText("f.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "refresh,time,scene,general_flashes,red_flashes,largest_field_share,result,pattern");
+    EXPECT_EQ(line, "refresh,time,scene,general_transitions,red_transitions,general_flashes,red_flashes,"
+                    "largest_field_share,result,pattern");
     int rows = 0;
     while (std::getline(csv, line)) {
         EXPECT_EQ(line.rfind(std::to_string(rows) + ",", 0), 0u) << line;
-        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 9) << line;
         ++rows;
     }
     EXPECT_EQ(rows, 700);  // refreshes 0 to 699: Esc at 700 ends the show
     const std::vector<uint8_t> png = fileBytes("f.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+// A report that cannot be written whole is an error (status 1, a line saying so), and a report
+// there before stays as it was: a device that is always full, a missing directory, and a small
+// disk filled up where this test may mount one (as root).
+TEST(VelkRenderFlashes, AReportThatCannotBeWrittenWholeFailsAndKeepsTheOldOne)
+{
+    FixtureDirectory directory;
+    writeFixture(fixtureSong());
+    EXPECT_EQ(runRender("--esc-at 140 --flash-report /dev/full"), 1);
+    EXPECT_NE(fileText("err.txt").find("velk-render: cannot write /dev/full"), std::string::npos) << fileText("err.txt");
+    EXPECT_EQ(runRender("--esc-at 140 --flash-plot missing/f.png"), 1);
+    EXPECT_NE(fileText("err.txt").find("cannot write"), std::string::npos) << fileText("err.txt");
+
+    std::filesystem::create_directory("small");
+    if (mount("tmpfs", "small", "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "no small disk can be mounted here";
+    {
+        std::ofstream("small/f.csv") << "old report\n";
+        std::ofstream fill("small/fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 16 && fill.write(block.data(), block.size()) && fill.flush(); ++i) {
+        }
+    }
+    EXPECT_EQ(runRender("--esc-at 140 --flash-report small/f.csv"), 1);
+    EXPECT_NE(fileText("err.txt").find("cannot write"), std::string::npos) << fileText("err.txt");
+    EXPECT_EQ(fileText("small/f.csv"), "old report\n");
+    EXPECT_EQ(umount("small"), 0);
 }
 
 // A song whose every pattern breaks at row 20: the 3D animation ends past position 22, and the

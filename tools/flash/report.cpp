@@ -6,6 +6,7 @@
 
 #include "common/font.h"
 #include "files/png_writer.h"
+#include "files/whole_file.h"
 
 namespace flash {
 
@@ -34,14 +35,17 @@ std::string describe(const Analysis::Range& range, const SceneName& sceneName)
 
 bool writeCsv(const std::string& path, const Analysis& analysis)
 {
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    files::WholeFile out(path);
+    std::FILE* f = out.file();
     if (!f)
         return false;
-    std::fputs("refresh,time,scene,general_flashes,red_flashes,largest_field_share,result,pattern\n", f);
+    bool written = std::fputs(csvHeader, f) >= 0 && std::fputc('\n', f) != EOF;
     for (const RefreshReport& r : analysis.refreshes())
-        std::fprintf(f, "%u,%.3f,%d,%.1f,%.1f,%.3f,%s,%s\n", r.refresh, seconds(r.refresh), r.scene, r.general / 2.0,
-                     r.red / 2.0, r.share, r.fails() ? "fail" : "pass", r.pattern ? "stripes" : "");
-    return std::fclose(f) == 0;
+        written &= std::fprintf(f, "%u,%.3f,%d,%d,%d,%.1f,%.1f,%.3f,%s,%s\n", r.refresh, seconds(r.refresh), r.scene,
+                                r.general, r.red, r.general / 2.0, r.red / 2.0, r.share,
+                                r.overLimit() ? "fail" : r.extended ? "extended" : "pass",
+                                r.pattern ? "stripes" : "") > 0;
+    return out.commit(written && std::fflush(f) == 0);
 }
 
 std::string summary(const Analysis& analysis, const SceneName& sceneName)
@@ -49,20 +53,26 @@ std::string summary(const Analysis& analysis, const SceneName& sceneName)
     const std::vector<Analysis::Range> failing = analysis.failing();
     std::string text;
     if (failing.empty()) {
-        text = "passes: nowhere more than three flashes a second over a quarter of a 10-degree field (" +
-               std::to_string(analysis.refreshes().size()) + " refreshes)\n";
+        text = "passes: nowhere more than three flashes a second over a quarter of a 10-degree field, nor "
+               "extended flashing (" + std::to_string(analysis.refreshes().size()) + " refreshes)\n";
     } else {
         size_t count = 0;
         for (const Analysis::Range& range : failing)
             count += range.last - range.first + 1;
         text = "fails at " + std::to_string(count) + " of " + std::to_string(analysis.refreshes().size()) +
-               " refreshes: more than three flashes a second over a quarter of a 10-degree field\n";
+               " refreshes: more than three flashes a second over a quarter of a 10-degree field, or extended "
+               "flashing\n";
         for (const Analysis::Range& range : failing)
-            text += "  " + describe(range, sceneName) +
-                    format(": up to %.1f general and %.1f red flashes a second\n", range.general / 2.0, range.red / 2.0);
+            text += "  " + describe(range, sceneName) + ": up to " + std::to_string(range.general) + " general and " +
+                    std::to_string(range.red) + " red transitions a second" +
+                    format(" (%.1f and %.1f flashes)", range.general / 2.0, range.red / 2.0) +
+                    (range.extended ? ", extended flashing" : "") + "\n";
     }
-    for (const Analysis::Range& range : analysis.patterns())
-        text += "  warning, striped pattern: " + describe(range, sceneName) + "\n";
+    const std::vector<Analysis::Range> patterns = analysis.patterns();
+    text += patterns.empty() ? "no regular pattern (striking stripes over a quarter of the picture for half a second)\n"
+                             : "regular patterns (striking stripes over a quarter of the picture for half a second):\n";
+    for (const Analysis::Range& range : patterns)
+        text += "  " + describe(range, sceneName) + "\n";
     return text;
 }
 

@@ -263,8 +263,9 @@ const Option options[] = {
     {"--gentle", nullptr,
      "show the pictures (PNG, video, flash report) through the gentle view, as\n"
      "velk --gentle does: where a 10-degree field would flash more than three\n"
-     "times a second, it eases toward the new picture (the frame lines stay\n"
-     "the show's)",
+     "times a second, it lowers the swing toward the mean of the last pictures,\n"
+     "and it lowers the contrast of striking stripes (the rings); the frame\n"
+     "lines stay the show's",
      [](Settings& s, const char*) -> const char* {
          s.gentle = true;
          return nullptr;
@@ -272,12 +273,14 @@ const Option options[] = {
     {"--flash-report", "FILE",
      "measure the flashing refresh by refresh against the photosensitivity\n"
      "rule (no more than three general or red flashes in any second over a\n"
-     "quarter of any 10-degree field) and write a CSV line per refresh to FILE:\n"
-     "  refresh,time,scene,general_flashes,red_flashes,largest_field_share,\n"
-     "  result,pattern\n"
-     "(flashes in the second ending there; the share of a field that changed\n"
-     "together then; pass or fail; \"stripes\" for a striped pattern warning);\n"
-     "standard error names the failing ranges",
+     "quarter of any 10-degree field, nor extended flashing) and regular\n"
+     "patterns, and write a CSV line per refresh to FILE, whole or not at all:\n"
+     "  refresh,time,scene,general_transitions,red_transitions,\n"
+     "  general_flashes,red_flashes,largest_field_share,result,pattern\n"
+     "(transitions and flashes in the second ending there, as counted; the\n"
+     "share of a field that changed together in a transition then; pass, fail\n"
+     "or extended; \"stripes\" for a regular pattern); standard error names\n"
+     "the failing ranges and the patterns'",
      [](Settings& s, const char* v) -> const char* {
          s.flashReportPath = v;
          return nullptr;
@@ -565,7 +568,7 @@ int render(Settings& s)
                             });
     s.machine.frameSink = [&](uint32_t refresh, const uint8_t* pixels, const uint8_t* palette) {
         if (showsColours)
-            screen.present(pixels, palette);
+            screen.present(refresh, pixels, palette);
         if (s.frameLines)
             std::printf("%" PRIu32 " %" PRIu32 " %" PRIu32 " %d %016" PRIx64 "\n", refresh, songPosition, songRow,
                         runningScene(), frameHash(pixels, palette));

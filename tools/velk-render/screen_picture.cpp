@@ -8,11 +8,11 @@ ScreenPicture::ScreenPicture(bool gentle, bool analyse)
 {
 }
 
-void ScreenPicture::present(const uint8_t* pixels, const uint8_t* palette)
+void ScreenPicture::present(uint32_t refresh, const uint8_t* pixels, const uint8_t* palette)
 {
     safety::expandRgb(pixels, palette, 320 * 200, rgb_);
     if (gentle_)
-        gentle_->limit(rgb_);
+        gentle_->limit(rgb_, safety::refreshTime(refresh));
 }
 
 void ScreenPicture::refreshEnded(int scene)

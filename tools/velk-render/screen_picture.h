@@ -14,8 +14,9 @@ class ScreenPicture {
 public:
     ScreenPicture(bool gentle, bool analyse);
 
-    // Every presented frame, where its colours are wanted (the gentle view, the analysis, video).
-    void present(const uint8_t* pixels, const uint8_t* palette);
+    // Every presented frame, where its colours are wanted (the gentle view, the analysis, video),
+    // with the refresh it is presented at.
+    void present(uint32_t refresh, const uint8_t* pixels, const uint8_t* palette);
     // The latest presented frame as shown: 320x200 RGB triples.
     const uint8_t* rgb() const { return rgb_; }
     // The same where a gentle view stands between palette and screen, else null: the palette

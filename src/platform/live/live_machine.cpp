@@ -186,13 +186,14 @@ void LiveMachine::present(const uint8_t* pixels, const uint8_t* palette)
         notice_.reset();
         showAgain(true);  // the picture the notice stood in for, until the pacer shows the next
     }
-    // The gentle view looks at every refresh's picture, on the show's clock: its second is the
-    // show's, whatever the display's rate, and what the display shows of them (some held, some
-    // left out, two mixed) makes no flash they did not.
+    // The gentle view looks at every picture the show presents, timed by the show's clock (the
+    // audio's): its second is a second of that time, whatever the display's rate or however often
+    // the show presents, and what the display shows of them (some held, some left out, two mixed)
+    // makes no flash they did not.
     const uint8_t* rgb = nullptr;
     if (gentle_) {
         safety::expandRgb(pixels, palette, pictureWidth * pictureHeight, gentleRgb_.data());
-        if (gentle_->limit(gentleRgb_.data()))
+        if (gentle_->limit(gentleRgb_.data(), safety::refreshTime(ticks_.load())))
             rgb = gentleRgb_.data();
     }
     pacer_.picture(ticks_.load(), pixels, palette, rgb);

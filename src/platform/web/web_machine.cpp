@@ -68,11 +68,12 @@ void WebMachine::graphicsMode(bool on)
 
 void WebMachine::present(const uint8_t* pixels, const uint8_t* palette)
 {
-    // The gentle view looks at every refresh's picture, on the show's clock (see LiveMachine).
+    // The gentle view looks at every picture the show presents, timed by the show's clock (see
+    // LiveMachine).
     const uint8_t* rgb = nullptr;
     if (gentle_) {
         safety::expandRgb(pixels, palette, pictureSize, gentleRgb_);
-        if (gentle_->limit(gentleRgb_))
+        if (gentle_->limit(gentleRgb_, safety::refreshTime(static_cast<uint32_t>(kit_.ticks()))))
             rgb = gentleRgb_;
     }
     pacer_.picture(static_cast<uint32_t>(kit_.ticks()), pixels, palette, rgb);

@@ -102,9 +102,9 @@ TEST(LiveWindow, ScreenshotsShowTheFrameThroughThePaletteWhicheverWayItPresents)
     unsetenv("VELK_PRESENT");
 }
 
-// With --gentle, both ways of presenting show the gentle view's picture: a whole-picture strobe
-// at 10 Hz as it is until the refresh that would be its fourth flash in a second, then held; and
-// again as it is once the show's picture matches (the surface redraws lines it would skip).
+// With --gentle, both ways of presenting show the gentle view's picture, given every picture
+// presented: a whole-picture strobe at 10 Hz as it is until near its fourth flash in a second,
+// then evened out (the surface redraws lines it would skip).
 TEST(LiveWindow, GentleShowsTheGentleViewsPictureWhicheverWayItPresents)
 {
     for (const char* forced : {"renderer", "surface"}) {
