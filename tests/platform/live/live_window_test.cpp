@@ -103,8 +103,9 @@ TEST(LiveWindow, ScreenshotsShowTheFrameThroughThePaletteWhicheverWayItPresents)
 }
 
 // With --gentle, both ways of presenting show the gentle view's picture, given every picture
-// presented: a whole-picture strobe at 10 Hz as it is until near its fourth flash in a second,
-// then evened out (the surface redraws lines it would skip).
+// presented at the show clock's time (here, with no clock running, all at its start): a
+// whole-picture strobe as it is until near its fourth flash in a second, then evened out (the
+// surface redraws lines it would skip).
 TEST(LiveWindow, GentleShowsTheGentleViewsPictureWhicheverWayItPresents)
 {
     for (const char* forced : {"renderer", "surface"}) {
@@ -121,7 +122,7 @@ TEST(LiveWindow, GentleShowsTheGentleViewsPictureWhicheverWayItPresents)
             std::fill(pixels.begin(), pixels.end(), r * 20 / 70 % 2 == 0 ? 1 : 0);
             std::vector<uint8_t> rgb(320 * 200 * 3);
             safety::expandRgb(pixels.data(), palette.data(), pixels.size(), rgb.data());
-            held += expected.limit(rgb.data());
+            held += expected.limit(rgb.data(), 0);
             machine.present(pixels.data(), palette.data());
             const auto paths = machine.saveScreenshot();
             ASSERT_EQ(paths.size(), 2u);
