@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -288,8 +289,8 @@ TEST(FlashCounting, MoreThanAQuarterOfAFieldFlashes)
     EXPECT_EQ(counter.fieldHeight(), 67);
     // Every field holds 26x16 whole blocks, a quarter 104: 15x7 blocks are more, 13x8 are a quarter.
     for (const auto& [across, down] : {std::pair{15, 7}, std::pair{13, 8}}) {
-        const flash::Analysis a =
-            analyse(strobe(10, white, black, [=](int x, int y) { return x < 4 * across && y < 4 * down; }));
+        const int w = 4 * across, h = 4 * down;  // clang 14 captures no structured binding
+        const flash::Analysis a = analyse(strobe(10, white, black, [=](int x, int y) { return x < w && y < h; }));
         EXPECT_EQ(failing(a) > 0, across * down > 104) << across << "x" << down << " blocks";
     }
 }
