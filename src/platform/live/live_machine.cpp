@@ -100,18 +100,26 @@ LiveMachine::LiveMachine(LiveWindowOptions window)
 
 LiveMachine::~LiveMachine()
 {
-    onEndSignal(nullptr);
+    letGo();
+}
+
+// Lets go of sound and window and writes the pacing log. The main thread may have seen an end
+// signal before the watcher did: until this is done, the watcher gives it its grace instead of
+// ending the process at once; after it, with what was written flushed, it may.
+void LiveMachine::letGo()
+{
+    onEndSignal([] { return true; });
     kit_.close();
     window_.reset();
     pacer_.writeLog();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    onEndSignal(nullptr);
 }
 
 void LiveMachine::endProcess(int status)
 {
-    onEndSignal(nullptr);
-    kit_.close();
-    window_.reset();
-    pacer_.writeLog();
+    letGo();
     if (endSignal() == 0)
         holdOwnConsole();  // a console of velk's own (a double-click on Windows) keeps the end screen up
     if (kit_.leftStuck()) {

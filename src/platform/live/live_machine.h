@@ -69,6 +69,7 @@ public:
     [[noreturn]] void endProcess(int status);
 
 private:
+    void letGo();
     void pumpEvents();
     void handleKey(int key, uint16_t modifiers, bool repeat);
     void setPaused(bool on);
