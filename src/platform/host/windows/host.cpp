@@ -1,4 +1,5 @@
 #include "platform/host/host.h"
+#include "platform/host/windows/console.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -43,18 +44,6 @@ HANDLE ownConsole()
     DWORD processes[2];
     const HANDLE console = consoleOf(stdout) ? consoleOf(stdout) : consoleOf(stderr);
     return console && GetConsoleProcessList(processes, 2) == 1 ? console : nullptr;
-}
-
-void clearConsole(HANDLE console)
-{
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(console, &info))
-        return;
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-    DWORD written;
-    FillConsoleOutputCharacterW(console, L' ', cells, {0, 0}, &written);
-    FillConsoleOutputAttribute(console, info.wAttributes, cells, {0, 0}, &written);
-    SetConsoleCursorPosition(console, {0, 0});
 }
 
 // One word of a command line as the C runtime's argument parser reads it back: in quotes, a
@@ -222,6 +211,7 @@ bool terminalWantsUtf8(std::FILE* stream)
     if (const HANDLE console = ownConsole()) {
         std::fflush(stream);
         clearConsole(console);
+        SetConsoleCursorPosition(console, {0, 0});
     }
     SetConsoleOutputCP(437);
     return false;
@@ -277,6 +267,17 @@ int runProgram(const std::vector<std::string>& words)
     bool notFound = false;
     const HANDLE process = spawn(words, nullptr, notFound);
     return process ? WindowsChild(process, nullptr).finish() : -1;
+}
+
+void clearConsole(HANDLE console)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console, &info))
+        return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD written;
+    FillConsoleOutputCharacterW(console, L' ', cells, {0, 0}, &written);
+    FillConsoleOutputAttribute(console, info.wAttributes, cells, {0, 0}, &written);
 }
 
 }  // namespace platform

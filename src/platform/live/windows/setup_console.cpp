@@ -1,4 +1,5 @@
 #include "platform/live/setup_terminal.h"
+#include "platform/host/windows/console.h"
 
 #include <cstdlib>
 #include <windows.h>
@@ -86,13 +87,8 @@ SetupMenu::Key readMenuKey()
 
 void drawMenu(const std::vector<std::string>& lines)
 {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(screen, &info))
-        return;
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    clearConsole(screen);
     DWORD written;
-    FillConsoleOutputCharacterW(screen, L' ', cells, {0, 0}, &written);
-    FillConsoleOutputAttribute(screen, info.wAttributes, cells, {0, 0}, &written);
     SHORT row = 0;
     for (const std::string& line : lines) {
         // The lines are UTF-8 (device names may not be ASCII).
